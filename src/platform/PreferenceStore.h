@@ -1,0 +1,55 @@
+// The player's persistent store: integers under exact, case-sensitive text keys, kept in one JSON
+// file in the data folder and replaced atomically, so a crash leaves either the old or the new file.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+class Log;
+
+class PreferenceStore {
+public:
+    /// Loads `file` at once. A missing file gives an empty store. A file that is not a JSON object
+    /// is moved aside to `<file>.bad` and the store starts empty; entries that are not 32-bit
+    /// integers are skipped; either case writes one line to `log`, which must outlive this object.
+    /// An existing file is made readable by its owner only. Never throws for bad file contents.
+    PreferenceStore(std::filesystem::path file, Log& log);
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+    /// The integer stored under `key`, or `defaultValue` when the key is missing.
+    int getInt(const std::string& key, int defaultValue = 0) const;
+
+    /// Stores `value` under `key`, replacing any earlier value. Only marks the store changed when
+    /// the stored value actually differs; the file is written by the next flushIfChanged().
+    void setInt(const std::string& key, int value);
+
+    /// Called by the engine at the end of every frame and at quit. When something changed since the
+    /// last successful flush, writes the whole store to `<file>.tmp` (mode 0600), syncs it, renames
+    /// it over `file` and syncs the folder; returns true when it wrote. A failure is logged (once per
+    /// run of failures, not an exception), leaves the old file as it was and keeps the store changed
+    /// so that the next call retries.
+    bool flushIfChanged();
+
+    /// Every stored entry, sorted by key (for state dumps). Valid until the next setInt().
+    const std::map<std::string, int>& entries() const;
+
+private:
+    void load();
+    std::optional<std::string> writeFile(const std::string& bytes) const;
+    void reportFlushFailure(const std::string& message);
+
+    std::filesystem::path file_;
+    Log& log_;
+    std::map<std::string, int> values_;
+    bool dirty_ = false;
+    // The last flush failure already logged: a folder that stays unwritable must not fill the log
+    // with the same line every frame while the store retries.
+    std::optional<std::string> lastFlushFailure_;
+};
+
+} // namespace platform
