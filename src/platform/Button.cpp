@@ -1,0 +1,13 @@
+#include "platform/Button.h"
+
+namespace platform {
+
+bool Button::click() {
+  if (!clickable()) return false;
+  onClick.invoke();
+  return true;
+}
+
+void Button::reflect(TypeBuilder<Button>& t) { t.field("interactable", &Button::interactable).field("onClick", &Button::onClick); }
+
+}  // namespace platform

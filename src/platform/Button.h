@@ -1,0 +1,26 @@
+// A UI button: a click list that runs when the player clicks it while it is usable.
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Event.h"
+#include "platform/TypeRegistry.h"
+
+namespace platform {
+
+class Button : public Component {
+public:
+  /// The button takes clicks only while interactable (and enabled on an active object).
+  bool interactable = true;
+  /// Called in order on every accepted click.
+  Event onClick;
+
+  /// A pointer click, as a player's would be: runs `onClick` and returns true, or does nothing and
+  /// returns false when the button is inactive, disabled or not interactable.
+  bool click();
+  /// Whether a click would be accepted now.
+  bool clickable() const { return interactable && isActiveAndEnabled(); }
+
+  static void reflect(TypeBuilder<Button>& t);
+};
+
+}  // namespace platform
