@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <set>
 #include <vector>
 
@@ -48,6 +49,11 @@ struct IntRange {
     int min;
     int max;
 };
+
+void PrintTo(const IntRange& range, std::ostream* out)
+{
+    *out << "[" << range.min << ", " << range.max << ")";
+}
 
 class RandomIntRangeTest : public ::testing::TestWithParam<IntRange> {};
 
@@ -101,6 +107,11 @@ struct FloatRange {
     float min;
     float max;
 };
+
+void PrintTo(const FloatRange& range, std::ostream* out)
+{
+    *out << "[" << range.min << ", " << range.max << "]";
+}
 
 class RandomFloatRangeTest : public ::testing::TestWithParam<FloatRange> {};
 
