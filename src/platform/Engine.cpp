@@ -38,12 +38,19 @@ Engine::~Engine() {
   tearingDown_ = true;
   for (Object* root : roots()) destroyNow(*root);
   prefs_->flushIfChanged();
+  services_.clear();
 }
 
 // ---- the frame ----
 
 void Engine::runFrame() {
   time_.beginFrame(clock_->now());
+  std::vector<std::function<void()>> tasks;
+  {
+    std::lock_guard lock(mainThreadMutex_);
+    tasks.swap(mainThreadTasks_);
+  }
+  for (auto& task : tasks) task();
   input_.beginFrame();
 
   runPendingStarts();
@@ -105,6 +112,11 @@ void Engine::endFrame() {
   prefs_->flushIfChanged();
   signals_.frameEnded.notify();
   if (quitRequested_) quit();
+}
+
+void Engine::postToMainThread(std::function<void()> task) {
+  std::lock_guard lock(mainThreadMutex_);
+  mainThreadTasks_.push_back(std::move(task));
 }
 
 // ---- scenes ----

@@ -12,6 +12,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include <functional>
+#include <mutex>
+
+#include "platform/AdCall.h"
 #include "platform/Analytics.h"
 #include "platform/BuildSettings.h"
 #include "platform/Clock.h"
@@ -154,6 +158,19 @@ public:
     return *static_cast<S*>(slot.get());
   }
 
+  /// A platform service of type S (an ad SDK, audio, ...): made on first use as `S(*this)` and kept
+  /// until the engine is gone, after every object has been destroyed.
+  template <class S>
+  S& service() {
+    auto& slot = services_[std::type_index(typeid(S))];
+    if (!slot) slot = std::shared_ptr<void>(new S(*this), [](void* p) { delete static_cast<S*>(p); });
+    return *static_cast<S*>(slot.get());
+  }
+
+  /// Hands `task` to the main thread; it runs at the start of the next frame, before input is read.
+  /// The one engine call that is safe from any thread (SDK callbacks arrive on their own threads).
+  void postToMainThread(std::function<void()> task);
+
   /// Asks the game to quit at the end of this frame.
   void requestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
@@ -165,6 +182,7 @@ public:
     ListenerList<const std::string&, int> sceneLoaded;
     ListenerList<double> timeScaleChanged;
     ListenerList<const std::string&> urlOpened;
+    ListenerList<const AdCall&> adCalls;
     ListenerList<> quitting;
     ListenerList<> frameEnded;
   };
@@ -220,6 +238,9 @@ private:
   };
   std::vector<DelayedDestroy> delayedDestroy_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> statics_;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+  std::mutex mainThreadMutex_;
+  std::vector<std::function<void()>> mainThreadTasks_;
   double physicsAccumulator_ = 0.0;
   bool listsDirty_ = false;
   bool quitRequested_ = false;
