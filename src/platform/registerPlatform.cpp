@@ -1,8 +1,19 @@
 #include "platform/registerPlatform.h"
 
+#include "platform/Animator.h"
+#include "platform/AudioListener.h"
+#include "platform/AudioSource.h"
+#include "platform/BicycleInputHub.h"
 #include "platform/Button.h"
+#include "platform/CameraDirector.h"
+#include "platform/DrivingCamera.h"
+#include "platform/FollowCamera.h"
 #include "platform/Image.h"
+#include "platform/MotorbikeCamera.h"
+#include "platform/MotorbikeController.h"
+#include "platform/Rigidbody.h"
 #include "platform/Text.h"
+#include "platform/VirtualCamera.h"
 
 namespace platform {
 
@@ -10,6 +21,17 @@ void registerPlatform(TypeRegistry& types) {
   types.add<Button>("Button");
   types.add<Text>("Text");
   types.add<Image>("Image");
+  types.add<Rigidbody>("Rigidbody");
+  types.add<Animator>("Animator");
+  types.add<VirtualCamera>("VirtualCamera");
+  types.add<CameraDirector>("CameraDirector");
+  types.add<DrivingCamera>("DrivingCamera");
+  types.add<FollowCamera>("FollowCamera");
+  types.add<MotorbikeController>("MotorbikeController");
+  types.add<MotorbikeCamera>("MotorbikeCamera");
+  types.add<BicycleInputHub>("BicycleInputHub");
+  types.add<AudioSource>("AudioSource");
+  types.add<AudioListener>("AudioListener");
 }
 
 }  // namespace platform

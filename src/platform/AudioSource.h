@@ -1,0 +1,47 @@
+// A sound emitter: one clip, a volume and a playing state. Sounds reach the speakers through the
+// scene's audio listener; a headless run has no sound device, so sources keep their state silently.
+#pragma once
+
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/TypeRegistry.h"
+
+namespace platform {
+
+class AudioSource : public Component {
+public:
+  /// Name of the sound in content/sounds.
+  std::string clip;
+  /// Starts playing each time the source is enabled on an active object, and stops when it is not.
+  bool playOnEnable = true;
+  /// Plays the clip over and over until stopped.
+  bool loop = false;
+  /// Length of the clip in seconds; a non-looping source stops after it. 0: until stopped.
+  float clipLength = 0.0f;
+
+  float volume() const { return volume_; }
+  /// Sets the volume, clamped to 0..1.
+  void setVolume(float volume);
+
+  /// Starts the clip from its beginning (restarts it when it already plays).
+  void play();
+  void stop();
+  bool isPlaying() const { return playing_; }
+  /// Seconds of the clip played since the last `play` (real time; sound runs on while paused).
+  float playTime() const { return time_; }
+
+  void onEnable() override;
+  void onDisable() override;
+  /// Each frame: the clip runs on by the real frame time and a finished one-shot stops.
+  void onFrame() override;
+
+  static void reflect(TypeBuilder<AudioSource>& t);
+
+private:
+  float volume_ = 1.0f;
+  bool playing_ = false;
+  float time_ = 0.0f;
+};
+
+}  // namespace platform

@@ -1,0 +1,38 @@
+// The car package's driving camera: it trails its target in one of its modes; mode 4 is the
+// cinematic view used for the last kill of a combat level.
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Handle.h"
+#include "platform/Math.h"
+#include "platform/TypeRegistry.h"
+
+namespace platform {
+
+class DrivingCamera : public Component {
+public:
+  /// The chase view, and the cinematic view of the package.
+  static constexpr int chaseMode = 0;
+  static constexpr int cinematicMode = 4;
+
+  /// The object the camera trails; none: the camera stays where it is.
+  Ref<Object> target;
+  /// Offset from the target in the chase view (world axes); the cinematic view stands twice as far.
+  Vec3 offset{-8, 3, 0};
+
+  int mode() const { return mode_; }
+  /// Chooses the view; the package's modes are 0 to 4, other values are kept as they are given.
+  void setMode(int mode) { mode_ = mode; }
+
+  /// After the frame's moves: to the target + offset, facing it.
+  void onLateFrame() override;
+
+  static void reflect(TypeBuilder<DrivingCamera>& t) {
+    t.field("target", &DrivingCamera::target).field("offset", &DrivingCamera::offset).field("mode", &DrivingCamera::mode_);
+  }
+
+private:
+  int mode_ = chaseMode;
+};
+
+}  // namespace platform

@@ -1,0 +1,67 @@
+#include "platform/Rigidbody.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Engine.h"
+
+namespace platform {
+
+namespace {
+
+constexpr float minimumMass = 1e-7f;
+
+Vec3 freeze(Vec3 v, int bits, int xBit, int yBit, int zBit) {
+  if (bits & xBit) v.x = 0;
+  if (bits & yBit) v.y = 0;
+  if (bits & zBit) v.z = 0;
+  return v;
+}
+
+}  // namespace
+
+void Rigidbody::integrate(double dt) {
+  const Vec3 force = force_;
+  const Vec3 torque = torque_;
+  force_ = Vec3(0);
+  torque_ = Vec3(0);
+  if (isKinematic || dt <= 0) return;
+
+  const float step = static_cast<float>(dt);
+  const float m = std::max(mass, minimumMass);
+
+  Vec3 v = velocity_ + force / m * step;
+  if (useGravity) v.y += gravity * step;
+  v /= 1.0f + std::max(drag, 0.0f) * step;
+  velocity_ = freeze(v, constraints_, FreezePositionX, FreezePositionY, FreezePositionZ);
+
+  Vec3 w = angularVelocity_ + torque / m * step;
+  w /= 1.0f + std::max(angularDrag, 0.0f) * step;
+  angularVelocity_ = freeze(w, constraints_, FreezeRotationX, FreezeRotationY, FreezeRotationZ);
+
+  Transform& t = transform();
+  t.setPosition(t.position() + velocity_ * step);
+  const float speed = glm::length(angularVelocity_);
+  if (speed > 0) {
+    // World-space angular velocity turns the body about a world axis, so it multiplies from the left.
+    t.setRotation(glm::angleAxis(speed * step, angularVelocity_ / speed) * t.rotation());
+  }
+}
+
+void Rigidbody::onPhysicsStep() {
+  if (engine().physics()) return;  // the physics world moves the body
+  integrate(engine().time().fixedDeltaTime());
+}
+
+void Rigidbody::reflect(TypeBuilder<Rigidbody>& t) {
+  t.field("mass", &Rigidbody::mass)
+      .field("drag", &Rigidbody::drag)
+      .field("angularDrag", &Rigidbody::angularDrag)
+      .field("useGravity", &Rigidbody::useGravity)
+      .field("isKinematic", &Rigidbody::isKinematic)
+      .field("velocity", &Rigidbody::velocity_)
+      .field("angularVelocity", &Rigidbody::angularVelocity_)
+      .field("constraints", &Rigidbody::constraints_);
+}
+
+}  // namespace platform
