@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/Engine.h"
 #include "platform/Handle.h"
 #include "platform/Math.h"
 #include "platform/Sequence.h"
 #include "platform/TypeRegistry.h"
 
 namespace platform {
-class Engine;
 class Object;
 class Text;
 class DrivingCamera;
@@ -55,7 +55,7 @@ public:
     int StuntForCheckPoint = 0;
   };
   /// The statics of `engine`'s process.
-  static Statics& statics(platform::Engine& engine);
+  static Statics& statics(platform::Engine& engine) { return engine.statics<Statics>(); }
 
   // Fields in the order the level designer sees them.
 
