@@ -53,11 +53,12 @@ public:
 
 private:
   static const char* kindOf(std::string_view placement);
-  void end(KestrelShowResult result);
+  AdSimulation& simulation();
+  void end(KestrelShowResult result, bool onMainThreadQueue);
 
   Engine& engine_;
-  AdSimulation& simulation();
   bool initialized_ = false;
+  double initializedAt_ = 0.0;
   bool testMode_ = false;
   std::string gameId_;
   std::map<std::string, double, std::less<>> loadedAt_;  // placement -> when its current ad started loading
