@@ -1,0 +1,14 @@
+#include "ads/registerAds.h"
+
+#include "ads/AdsCall.h"
+#include "ads/AdsManager.h"
+#include "platform/TypeBuilder.h"
+
+namespace ads {
+
+void registerAds(platform::TypeRegistry& types) {
+  types.add<AdsManager>("AdsManager");
+  types.add<AdsCall>("AdsCall");
+}
+
+}  // namespace ads
