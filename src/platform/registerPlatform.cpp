@@ -9,6 +9,7 @@
 #include "platform/DrivingCamera.h"
 #include "platform/FollowCamera.h"
 #include "platform/Image.h"
+#include "platform/UiRect.h"
 #include "platform/MotorbikeCamera.h"
 #include "platform/MotorbikeController.h"
 #include "platform/Rigidbody.h"
@@ -21,6 +22,7 @@ void registerPlatform(TypeRegistry& types) {
   types.add<Button>("Button");
   types.add<Text>("Text");
   types.add<Image>("Image");
+  types.add<UiRect>("UiRect");
   types.add<Rigidbody>("Rigidbody");
   types.add<Animator>("Animator");
   types.add<VirtualCamera>("VirtualCamera");
