@@ -2,12 +2,16 @@
 
 #include "ads/registerAds.h"
 #include "platform/registerPlatform.h"
+#include "play/registerPlay.h"
+#include "vehicles/registerVehicles.h"
 
 namespace app {
 
 void registerAll(platform::TypeRegistry& types) {
   platform::registerPlatform(types);
   ads::registerAds(types);
+  play::registerPlay(types);
+  vehicles::registerVehicles(types);
 }
 
 const platform::TypeRegistry& gameTypes() {
