@@ -1,15 +1,20 @@
 #include "app/App.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
 #include <random>
 #include <thread>
 
 #include <fmt/format.h>
 
 #include "app/Options.h"
+#include "app/ScriptDriver.h"
 #include "app/registerAll.h"
 #include "platform/DataFolder.h"
 #include "platform/Engine.h"
@@ -37,6 +42,36 @@ int runHeadless(platform::Engine& engine, int fps) {
   return 0;
 }
 
+/// Opens the script of a scripted run: standard input for "-", else the file, which must be a
+/// readable file (not a folder). Null, with the reason on stderr, when it cannot be read.
+std::istream* openScript(const std::string& name, std::ifstream& file) {
+  if (name == "-") return &std::cin;
+  std::error_code ec;
+  if (std::filesystem::is_directory(name, ec)) {
+    std::fprintf(stderr, "torvane: cannot read script \"%s\": it is a folder\n", name.c_str());
+    return nullptr;
+  }
+  file.open(name, std::ios::binary);
+  if (!file) {
+    std::fprintf(stderr, "torvane: cannot read script \"%s\": %s\n", name.c_str(), std::strerror(errno));
+    return nullptr;
+  }
+  return &file;
+}
+
+/// Drives the game from a script on the virtual clock; JSON lines go to standard output.
+int runScripted(platform::EngineConfig config, const Options& options, std::istream& script) {
+  auto clock = std::make_unique<platform::VirtualClock>();
+  platform::VirtualClock& virtualClock = *clock;
+  config.clock = std::move(clock);
+  config.echoLog = false;  // log lines are part of the JSON output instead
+  platform::Engine engine(std::move(config));
+  ScriptDriver driver(engine, virtualClock, std::cout, options.fps);
+  const std::string first = options.scene.value_or(engine.build().scenes.empty() ? "" : engine.build().scenes[0].name);
+  if (!driver.openFirstScene(first)) return 2;
+  return driver.run(script);
+}
+
 }  // namespace
 
 int runApp(int argc, char** argv) {
@@ -58,6 +93,19 @@ int runApp(int argc, char** argv) {
   if (!options->headless) {
     std::fprintf(stderr, "torvane: this build has no window yet; run it with --headless\n");
     return 2;
+  }
+
+  if (options->script) {
+    std::ifstream file;
+    std::istream* script = openScript(*options->script, file);
+    if (!script) return 2;
+    try {
+      return runScripted(std::move(config), *options, *script);
+    } catch (const std::exception& e) {
+      std::cout.flush();
+      std::fprintf(stderr, "torvane: %s\n", e.what());
+      return 2;
+    }
   }
 
   try {

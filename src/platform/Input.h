@@ -1,15 +1,32 @@
-// What the player does this frame: keys that went down, held controls. Fed by the window's events
-// or by the automation driver; read by components.
+// What the player does this frame: keys that went down, held controls, finished swipe gestures.
+// Fed by the window's events or by the automation driver; read by components.
 #pragma once
 
 #include <map>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
-/// Input state of one frame. Keys pressed between frames count as down during the next frame only.
+/// The direction of a swipe gesture, as the touch-gesture records name it.
+enum class SwipeDirection { None, Left, Right, Up, Down, Other };
+
+/// The direction's name as gesture handlers compare it ("Left", "Right", "Up", "Down", "None", "Other").
+inline const char* swipeDirectionName(SwipeDirection d) {
+  switch (d) {
+    case SwipeDirection::Left: return "Left";
+    case SwipeDirection::Right: return "Right";
+    case SwipeDirection::Up: return "Up";
+    case SwipeDirection::Down: return "Down";
+    case SwipeDirection::Other: return "Other";
+    case SwipeDirection::None: break;
+  }
+  return "None";
+}
+
+/// Input state of one frame. Keys pressed and swipes made between frames count during the next frame only.
 class Input {
 public:
   /// Names of the controls held with a value (throttle, brake, lean, steer).
@@ -32,15 +49,24 @@ public:
   void hold(std::string control, float value) { held_[std::move(control)] = value; }
   void release(std::string_view control) { held_.erase(std::string(control)); }
 
+  /// Queues a whole swipe gesture (start to end) for the next frame.
+  void swipe(SwipeDirection direction) { queuedSwipes_.push_back(direction); }
+  /// The swipes that ended this frame, in the order they were made (empty on most frames).
+  const std::vector<SwipeDirection>& swipes() const { return swipes_; }
+
   /// Called by the engine at the start of every frame: queued presses become this frame's keys.
   void beginFrame() {
     down_ = std::move(queued_);
     queued_.clear();
+    swipes_ = std::move(queuedSwipes_);
+    queuedSwipes_.clear();
   }
 
 private:
   std::set<std::string> queued_;
   std::set<std::string> down_;
+  std::vector<SwipeDirection> queuedSwipes_;
+  std::vector<SwipeDirection> swipes_;
   std::map<std::string, float, std::less<>> held_;
 };
 
