@@ -1,0 +1,192 @@
+// How a level ends: the first end event wins, the stunt gate, the last kill and the crash flag.
+#include "GameManagerScriptFixture.h"
+
+#include "platform/DrivingCamera.h"
+#include "platform/VirtualCamera.h"
+
+namespace play::tests {
+namespace {
+
+class EndTest : public LevelFixture {
+protected:
+  void goal() { gm().startSequence("LevelComplete"); }
+  void crash() { gm().cr->crashed = true; }
+  platform::VirtualCamera& followCam() { return *named("FollowCam").getComponent<platform::VirtualCamera>(); }
+};
+
+TEST_F(EndTest, AGoalAndACrashInTheSameSecondShowOnlyTheGoalsScreenAfterItsWait) {
+  open();
+  goal();
+  frames(20);
+  crash();
+  frame();  // the crash check starts the failure sequence, which finds the level ended
+  EXPECT_TRUE(gm().failedcall);
+  EXPECT_EQ(followCam().Follow.get(), &named("Car0"));  // the failure sequence did not act
+
+  seconds(1.56);
+  EXPECT_FALSE(active("CompletePanel"));
+  seconds(0.02);
+  EXPECT_TRUE(active("CompletePanel"));
+  EXPECT_FALSE(active("FailedPanel"));
+  EXPECT_EQ(logged("UiComplete"), 1);
+  // Only the failure sequence clears the crash flag.
+  EXPECT_TRUE(gm().cr->crashed);
+}
+
+TEST_F(EndTest, ACrashBeforeTheGoalShowsTheFailureScreenAndClearsTheFlag) {
+  open();
+  crash();
+  frame();
+  EXPECT_TRUE(gm().hasEnded());
+  EXPECT_EQ(followCam().Follow.get(), nullptr);
+  frames(10);
+  goal();
+
+  seconds(1.78);
+  EXPECT_FALSE(active("FailedPanel"));
+  seconds(0.02);
+  EXPECT_TRUE(active("FailedPanel"));
+  EXPECT_FALSE(active("CompletePanel"));
+  EXPECT_FALSE(gm().cr->crashed);
+  EXPECT_EQ(logged("UiComplete"), 0);
+}
+
+TEST_F(EndTest, TheCrashFlagStartsTheFailureOnlyOnce) {
+  open();
+  crash();
+  frame();
+  seconds(2);
+  ASSERT_TRUE(active("FailedPanel"));
+  ASSERT_FALSE(gm().cr->crashed);
+  named("FailedPanel").setActive(false);
+  engine_->time().setTimeScale(1);
+
+  crash();  // set again after the screen cleared it
+  seconds(3);
+  EXPECT_FALSE(active("FailedPanel"));
+  EXPECT_TRUE(gm().cr->crashed);
+}
+
+struct HideCase {
+  const char* sequence;
+  const char* hidden;
+  const char* kept;
+};
+
+void PrintTo(const HideCase& c, std::ostream* os) { *os << c.sequence; }
+
+class EndHidesTest : public EndTest, public ::testing::WithParamInterface<HideCase> {};
+
+TEST_P(EndHidesTest, AfterItsScreenTheEndHidesItsNamedObject) {
+  Json doc = scene();
+  doc["objects"].push_back(object(50, "TimerTick"));
+  doc["objects"].push_back(object(51, "FailedText"));
+  open(doc);
+  gm().startSequence(GetParam().sequence);
+  seconds(1.98);
+  EXPECT_TRUE(active(GetParam().hidden));
+  seconds(0.02);
+  EXPECT_FALSE(active(GetParam().hidden));
+  EXPECT_TRUE(active(GetParam().kept));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, EndHidesTest,
+                         ::testing::Values(HideCase{"LevelComplete", "TimerTick", "FailedText"},
+                                           HideCase{"LevelFailed", "FailedText", "TimerTick"}),
+                         [](const auto& info) { return std::string(info.param.sequence); });
+
+struct StuntCase {
+  const char* name;
+  int total;
+  int flips;
+  int counted;
+  const char* screen;
+};
+
+void PrintTo(const StuntCase& c, std::ostream* os) { *os << c.name; }
+
+class StuntGateTest : public EndTest, public ::testing::WithParamInterface<StuntCase> {};
+
+TEST_P(StuntGateTest, TheGoalShowsCompletionOnlyWithEveryRequiredFlip) {
+  const StuntCase& c = GetParam();
+  Json doc = scene();
+  manager(doc)["TotalStunt"] = c.total;
+  open(doc);
+  for (int i = 0; i < c.flips; ++i) gm().StuntSuccessful();
+
+  EXPECT_EQ(gm().StuntCompleted, c.counted);
+  EXPECT_EQ(statics().StuntForCheckPoint, c.counted);
+  EXPECT_EQ(active("StuntBanner"), c.counted > 0);
+  EXPECT_EQ(named("FlipCounter").getComponent<platform::Text>()->text,
+            std::to_string(c.counted) + "/" + std::to_string(c.total));
+
+  goal();
+  seconds(2);
+  EXPECT_TRUE(active(c.screen));
+  EXPECT_FALSE(active(std::string(c.screen) == "CompletePanel" ? "FailedPanel" : "CompletePanel"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Flips, StuntGateTest,
+                         ::testing::Values(StuntCase{"AllFlips", 3, 3, 3, "CompletePanel"},
+                                           StuntCase{"AFlipPastTheTotalChangesNothing", 3, 4, 3, "CompletePanel"},
+                                           StuntCase{"TooFewFlips", 3, 2, 2, "FailedPanel"},
+                                           StuntCase{"NoStuntLevel", 0, 1, 0, "CompletePanel"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct KillCase {
+  const char* name;
+  bool cameraActive;
+  int mode;
+};
+
+void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
+
+class LastKillTest : public EndTest, public ::testing::WithParamInterface<KillCase> {};
+
+TEST_P(LastKillTest, TheFourthOfFourKillsCompletesAfterSixSecondsAndAFifthDoesNothing) {
+  Json doc = scene();
+  manager(doc)["Total_Enemies"] = 4;
+  manager(doc)["CameraActive"] = GetParam().cameraActive;
+  open(doc);
+  auto* camera = named("DriveCam").getComponent<platform::DrivingCamera>();
+
+  for (int i = 0; i < 3; ++i) gm().IncreamentEnemies();
+  EXPECT_FALSE(gm().hasEnded());
+  EXPECT_EQ(logged("CallComplete"), 0);
+
+  gm().IncreamentEnemies();
+  EXPECT_EQ(logged("CallComplete"), 1);
+  EXPECT_TRUE(gm().hasEnded());
+  EXPECT_EQ(camera->mode(), GetParam().mode);
+
+  seconds(1);
+  gm().IncreamentEnemies();
+  EXPECT_EQ(gm().EnemiesKilled, 5);
+  EXPECT_EQ(logged("CallComplete"), 1);
+
+  seconds(4.98);
+  EXPECT_FALSE(active("CompletePanel"));
+  seconds(0.02);
+  EXPECT_TRUE(active("CompletePanel"));
+  EXPECT_EQ(logged("UiComplete"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Camera, LastKillTest,
+                         ::testing::Values(KillCase{"Cinematic", true, platform::DrivingCamera::cinematicMode},
+                                           KillCase{"CameraHitByExplosive", false, platform::DrivingCamera::chaseMode}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EndTest, AWaitingEndStandsStillWhileTheGameIsPaused) {
+  open();
+  goal();
+  seconds(1);
+  engine_->time().setTimeScale(0);
+  seconds(5);
+  EXPECT_FALSE(active("CompletePanel"));
+  engine_->time().setTimeScale(1);
+  seconds(1);
+  EXPECT_TRUE(active("CompletePanel"));
+}
+
+}  // namespace
+}  // namespace play::tests
