@@ -1,6 +1,7 @@
 #include "app/registerAll.h"
 
 #include "ads/registerAds.h"
+#include "frontend/registerFrontend.h"
 #include "platform/registerPlatform.h"
 #include "play/registerPlay.h"
 #include "vehicles/registerVehicles.h"
@@ -11,6 +12,7 @@ void registerAll(platform::TypeRegistry& types) {
   platform::registerPlatform(types);
   ads::registerAds(types);
   play::registerPlay(types);
+  frontend::registerFrontend(types);
   vehicles::registerVehicles(types);
 }
 
