@@ -1,5 +1,6 @@
 #include "play/GameManagerScript.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -141,8 +142,8 @@ void GameManagerScript::UpdateTime(float tm) {
 }
 
 void GameManagerScript::StuntSuccessful() {
-  if (StuntCompleted == TotalStunt) return;
-  if (StuntCompleted == std::numeric_limits<int>::max()) return;
+  // Counting stops at the total (a count above it, say from a bad edit, stays where it is).
+  if (StuntCompleted >= TotalStunt) return;
   ++StuntCompleted;
   statics(engine()).StuntForCheckPoint = StuntCompleted;
   if (play::UIController* ui = UIController.get()) {
@@ -168,7 +169,10 @@ void GameManagerScript::RevivePlayer(Vec3 pos) {
     v->transform().setEulerAngles(Vec3(0, 0, 0));
   }
   if (auto* animator = getComponent<platform::Animator>()) animator->Play("stop");
-  StuntCompleted = statics(engine()).StuntForCheckPoint;
+  // The record outlives the level it was made in; a count from a level with more flips (or from a
+  // stunt level, revived into a level without stunts) would make the goal unreachable, since
+  // completion needs exactly `TotalStunt` flips.
+  StuntCompleted = std::clamp(statics(engine()).StuntForCheckPoint, 0, std::max(TotalStunt, 0));
 }
 
 void GameManagerScript::CarParentNull() {

@@ -159,13 +159,13 @@ public:
   void LevelTimer();
   /// Adds `tm` seconds to the clock, shows it, re-arms the warning and hides tick and offer.
   void UpdateTime(float tm);
-  /// A flip was counted: up to `TotalStunt`, count it, remember it for a revive, show the banner.
+  /// A flip was counted: below `TotalStunt`, count it, remember it for a revive, show the banner.
   void StuntSuccessful();
   /// An enemy was destroyed; the kill that reaches `Total_Enemies` exactly completes the level
   /// after 6 s.
   void IncreamentEnemies();
   /// Places the current vehicle at `pos` with zero rotation after releasing the vehicles, plays
-  /// "stop" and restores the flip count of the checkpoint.
+  /// "stop" and restores the flip count of the checkpoint, held within 0..`TotalStunt`.
   void RevivePlayer(platform::Vec3 pos);
   /// Detaches every vehicle from its parent (world pose kept) and confines it to the Y-Z plane with
   /// rotation about X only (constraints 98).

@@ -1,6 +1,7 @@
 // The level clock: its display, the low-time warning at 00:22, the time-out at 00:00 and extra time.
 #include "GameManagerScriptFixture.h"
 
+#include "platform/AudioSource.h"
 #include "platform/Text.h"
 #include "platform/VirtualCamera.h"
 
@@ -37,6 +38,7 @@ TEST_F(ClockTest, TheWarningStartsWhenTheDisplayFirstReads0022) {
 
   ASSERT_TRUE(runUntilDisplay("00:22", 60));
   EXPECT_TRUE(active("TickSound"));
+  EXPECT_TRUE(named("TickSound").getComponent<platform::AudioSource>()->isPlaying());
   EXPECT_TRUE(active("ExtraTime"));
 
   // The player closes the offer; the warning does not bring it back within the same second.

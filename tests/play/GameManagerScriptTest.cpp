@@ -2,7 +2,9 @@
 #include "GameManagerScriptFixture.h"
 
 #include "platform/Animator.h"
+#include "platform/BicycleInputHub.h"
 #include "platform/Button.h"
+#include "platform/MotorbikeController.h"
 #include "platform/Rigidbody.h"
 #include "platform/VirtualCamera.h"
 
@@ -110,6 +112,82 @@ TEST_F(LevelFixture, AReviveTakesThePendingCheckpointAndPlacesTheVehicleThere) {
   EXPECT_EQ(statics().checkpointname, "CP2");
   EXPECT_EQ(named("FlipCounter").getComponent<platform::Text>()->text, "2/5");
 }
+
+struct RestoreCase {
+  const char* name;
+  int recorded;  // StuntForCheckPoint
+  int total;     // TotalStunt of the revived level
+  int restored;
+};
+
+void PrintTo(const RestoreCase& c, std::ostream* os) { *os << c.name; }
+
+class ReviveCountTest : public LevelFixture, public ::testing::WithParamInterface<RestoreCase> {};
+
+// The record outlives its level: a count from another level must not make this level's goal
+// unreachable (completion needs exactly TotalStunt flips).
+TEST_P(ReviveCountTest, TheRestoredFlipCountStaysWithinThisLevelsTotal) {
+  const RestoreCase& c = GetParam();
+  statics().checkpointactive = true;
+  statics().checkpointname = "CP1";
+  statics().StuntForCheckPoint = c.recorded;
+  Json doc = scene();
+  manager(doc)["TotalStunt"] = c.total;
+  open(doc);
+  EXPECT_EQ(gm().StuntCompleted, c.restored);
+  EXPECT_EQ(statics().StuntForCheckPoint, c.recorded);
+
+  for (int i = gm().StuntCompleted; i < c.total; ++i) gm().StuntSuccessful();
+  gm().startSequence("LevelComplete");
+  seconds(2);
+  EXPECT_TRUE(active("CompletePanel"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, ReviveCountTest,
+                         ::testing::Values(RestoreCase{"SameLevel", 2, 5, 2}, RestoreCase{"IntoALevelWithoutStunts", 2, 0, 0},
+                                           RestoreCase{"FromALevelWithMoreFlips", 7, 3, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct BikeCase {
+  const char* name;
+  const char* op;
+  platform::Arg arg;
+};
+
+void PrintTo(const BikeCase& c, std::ostream* os) { *os << c.name; }
+
+class BikeControlTest : public LevelFixture, public ::testing::WithParamInterface<BikeCase> {};
+
+TEST_P(BikeControlTest, OnScreenControlsSetTheBikeInputs) {
+  Json doc = scene();
+  doc["objects"].push_back(object(60, "Bike", {{{"type", "MotorbikeController"}}, {{"type", "BicycleInputHub"}}}));
+  manager(doc)["CurrentBike"] = 60;
+  manager(doc)["cb_bike"] = 60;
+  open(doc);
+  const platform::OperationInfo* op = gm().typeInfo()->operation(GetParam().op);
+  ASSERT_NE(op, nullptr);
+  platform::Arg arg = GetParam().arg;
+  ASSERT_TRUE(platform::fitArg(op->arg, arg));
+  op->call(gm(), arg);
+
+  auto* bike = named("Bike").getComponent<platform::MotorbikeController>();
+  auto* hub = named("Bike").getComponent<platform::BicycleInputHub>();
+  const std::string o = GetParam().op;
+  EXPECT_EQ(bike->accelForward, o == "bikeaccelForward" ? 0.75f : 0.0f);
+  EXPECT_EQ(bike->accelReverse, o == "bikeaccelRewarse" ? 0.75f : 0.0f);
+  EXPECT_EQ(bike->steer, o == "BikeSteer" ? -0.5f : 0.0f);
+  EXPECT_EQ(bike->brake, o == "BikeHandBrake");
+  EXPECT_EQ(bike->shift, o == "BikeShift");
+  EXPECT_EQ(hub->forwardInput, o == "SetVerticle_Bike" ? 1.0f : 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, BikeControlTest,
+                         ::testing::Values(BikeCase{"Forward", "bikeaccelForward", 0.75f},
+                                           BikeCase{"Reverse", "bikeaccelRewarse", 0.75f},
+                                           BikeCase{"Steer", "BikeSteer", -0.5f}, BikeCase{"Brake", "BikeHandBrake", true},
+                                           BikeCase{"Shift", "BikeShift", true},
+                                           BikeCase{"BicycleThrottle", "SetVerticle_Bike", 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LevelFixture, WithoutAPendingReviveTheVehicleStaysWhereTheSceneHasIt) {
   statics().checkpointpostion = Vec3(0, 5, 40);
