@@ -48,12 +48,14 @@ public:
   std::string currentState(int layer = 0) const;
   /// The state a running cross-fade of `layer` goes to, or empty.
   std::string nextState(int layer = 0) const;
+  /// True while a cross-fade of `layer` runs.
   bool isInTransition(int layer = 0) const;
   /// True when `layer` plays `state` or is blending into it.
   bool isPlaying(std::string_view state, int layer = 0) const;
   /// Seconds `layer` has been in its current state.
   float stateTime(int layer = 0) const;
 
+  /// Sets a parameter, making it on first use.
   void SetBool(std::string_view name, bool value) { bools_[std::string(name)] = value; }
   void SetFloat(std::string_view name, float value) { floats_[std::string(name)] = value; }
   /// A parameter that was never set reads false / 0.

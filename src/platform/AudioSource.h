@@ -26,12 +26,15 @@ public:
 
   /// Starts the clip from its beginning (restarts it when it already plays).
   void play();
+  /// Stops the clip; the next `play` starts it from the beginning.
   void stop();
   bool isPlaying() const { return playing_; }
   /// Seconds of the clip played since the last `play` (real time; sound runs on while paused).
   float playTime() const { return time_; }
 
+  /// When enabled on an active object: `play()` if `playOnEnable`.
   void onEnable() override;
+  /// When disabled or deactivated: `stop()`.
   void onDisable() override;
   /// Each frame: the clip runs on by the real frame time and a finished one-shot stops.
   void onFrame() override;

@@ -40,13 +40,16 @@ public:
 
   /// World velocity, units per second.
   const Vec3& velocity() const { return velocity_; }
+  /// Sets the velocity at once (a frozen axis keeps no velocity at the next step).
   void setVelocity(const Vec3& v) { velocity_ = v; }
   /// World angular velocity, radians per second about each world axis.
   const Vec3& angularVelocity() const { return angularVelocity_; }
+  /// Sets the angular velocity at once, like `setVelocity`.
   void setAngularVelocity(const Vec3& w) { angularVelocity_ = w; }
   /// The freeze bits (a sum of `Constraint` values): 98 keeps the body in the Y-Z plane turning
   /// about X only. Frozen axes take no velocity from forces, gravity or set velocities.
   int constraints() const { return constraints_; }
+  /// Replaces the freeze bits; bits outside `FreezeAll` are dropped.
   void setConstraints(int bits) { constraints_ = bits & FreezeAll; }
 
   /// Adds a continuous force (world space, newtons) for the next physics step; forces added before a
