@@ -16,6 +16,7 @@
 #include "platform/Text.h"
 #include "play/GameManagerScript.h"
 #include "play/LevelContainer.h"
+#include "vehicles/CarRotate.h"
 
 namespace play {
 
@@ -122,10 +123,7 @@ void UIController::onStart() {
   platform::Engine& e = engine();
   e.analytics().customEvent("LevelStarted" + e.scenes().activeName());
   gm = e.findByType<GameManagerScript>();
-  cr = nullptr;
-  if (gm && gm->Vehicle)
-    if (const platform::TypeInfo* carRotate = e.types().find("CarRotate"))
-      cr = gm->Vehicle->getComponent(*carRotate);
+  cr = gm && gm->Vehicle ? gm->Vehicle->getComponent<vehicles::CarRotate>() : nullptr;
   const int totalStunt = gm ? gm->TotalStunt : 0;
   if (summarytext)
     summarytext->text = fmt::format("Perform {} Front or Back Flips to complete the level.", totalStunt);
@@ -303,9 +301,10 @@ void UIController::WatchVideo(std::string todo) {
 }
 
 void UIController::RotateAngelCar(float f) {
-  if (!cr) return;
-  if (const platform::TypeInfo* type = cr->typeInfo())
-    if (const platform::OperationInfo* rotate = type->operation("Rotate")) rotate->call(*cr, platform::Arg(f));
+  vehicles::CarRotate* glue = cr.get();
+  if (!glue) return;
+  if (const platform::TypeInfo* type = glue->typeInfo())
+    if (const platform::OperationInfo* rotate = type->operation("Rotate")) rotate->call(*glue, platform::Arg(f));
 }
 
 platform::Sequence UIController::Tutorial() {

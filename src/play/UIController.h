@@ -15,6 +15,10 @@ namespace platform {
 class Text;
 }  // namespace platform
 
+namespace vehicles {
+class CarRotate;
+}
+
 namespace play {
 
 class GameManagerScript;
@@ -86,9 +90,8 @@ public:
   platform::Ref<platform::Object> CheckPointUi;
 
 private:
-  /// The control glue (`CarRotate`) of the active vehicle, found on `gm.Vehicle` at start; none if
-  /// the vehicle has none.
-  platform::Ref<platform::Component> cr;
+  /// The control glue of the active vehicle, found on `gm.Vehicle` at start; none if it has none.
+  platform::Ref<vehicles::CarRotate> cr;
 
 public:
   /// The reward video popup.
@@ -144,7 +147,8 @@ public:
   /// Reward popup buttons: hides the big banner; "showpopup" shows the popup, "hidePopup" and
   /// "showad" hide it. Requests no video.
   void WatchVideo(std::string todo);
-  /// The lean control: passes `f` to the vehicle's `CarRotate.Rotate`.
+  /// The lean control: passes `f` to the vehicle's `CarRotate.Rotate` (its registered operation, so
+  /// the lean reaches whatever the control glue does with it); nothing without control glue.
   void RotateAngelCar(float f);
 
   /// The tutorial: 9.5 real seconds of hints with game time stopped.
