@@ -1,0 +1,153 @@
+// Plays level 1 through the real game binary on an automation script: start it from the menu,
+// complete it, go on to the next level, replay it; then a second run over the same data folder.
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/TempDir.h"
+
+namespace {
+
+using nlohmann::json;
+
+/// Runs the game headless on `script` over `dataDir` and returns its output lines, parsed.
+std::vector<json> play(const std::filesystem::path& dataDir, const std::string& script) {
+  const std::filesystem::path file = dataDir.parent_path() / (dataDir.filename().string() + ".script");
+  std::ofstream(file) << script;
+  const std::string command = std::string("'") + TORVANE_BINARY + "' --headless --data-dir '" + dataDir.string() +
+                              "' --content '" + TORVANE_TEST_DIR + "/../content' --script '" + file.string() +
+                              "' 2>/dev/null";
+  std::vector<json> lines;
+  FILE* out = ::popen(command.c_str(), "r");
+  if (!out) return lines;
+  std::string line;
+  for (int c; (c = std::fgetc(out)) != EOF;) {
+    if (c != '\n') {
+      line += static_cast<char>(c);
+      continue;
+    }
+    lines.push_back(json::parse(line, nullptr, false));
+    line.clear();
+  }
+  ::pclose(out);
+  return lines;
+}
+
+/// The lines that carry `key` (with `value`, when given), in order.
+std::vector<json> having(const std::vector<json>& lines, const std::string& key,
+                         std::optional<std::string> value = std::nullopt) {
+  std::vector<json> out;
+  for (const json& l : lines)
+    if (l.is_object() && l.contains(key) && (!value || l[key] == *value)) out.push_back(l);
+  return out;
+}
+
+std::vector<std::string> progression(const std::vector<json>& lines) {
+  std::vector<std::string> out;
+  for (const json& l : having(lines, "analytics", "LevelProgression"))
+    out.push_back(l["param"].get<std::string>() + "=" + l["value"].get<std::string>());
+  return out;
+}
+
+// The consent flow is not in the menu yet, so the script starts the ad networks the way it would.
+const char* kPlayLevelOne = R"(
+call @AdsManager AdsManager.Initialize false
+press Canvas/PlayLevel1
+waitscene 1
+frames 2
+press Canvas/briefPanel/OK
+wait 10
+call @GameManagerScript GameManagerScript.LevelComplete
+wait 3
+prefs get GetCoins
+prefs get LevelsUnlocked
+press Canvas/LevelCompleteP/Next
+waitscene NewMainMenu 6
+frames 2
+press Canvas/PlayLevel1
+waitscene 1
+frames 2
+press Canvas/briefPanel/OK
+wait 1
+call @GameManagerScript GameManagerScript.LevelComplete
+wait 3
+prefs get GetCoins
+prefs get LevelsUnlocked
+)";
+
+TEST(LevelOne, CompletingItPaysUnlocksLevelTwoAndPlacesTheAdsOnTheirFrames) {
+  platform::tests::TempDir dir;
+  const std::vector<json> out = play(dir / "data", kPlayLevelOne);
+  ASSERT_FALSE(out.empty()) << "the game binary printed nothing";
+  EXPECT_TRUE(having(out, "error").empty()) << having(out, "error").front().dump();
+
+  // Coins and unlock after the first completion, then after the replay.
+  const std::vector<json> prefs = having(out, "reply", "prefs");
+  ASSERT_EQ(prefs.size(), 4u);
+  EXPECT_EQ(prefs[0]["value"], 100);
+  EXPECT_EQ(prefs[1]["value"], 2) << "the first completion reads 0 unlocked and stores 1 + 1";
+  EXPECT_EQ(prefs[2]["value"], 200) << "a replay pays again";
+  EXPECT_EQ(prefs[3]["value"], 2) << "a replay of a lower level unlocks nothing";
+  EXPECT_EQ(having(out, "log", "Levels after 10 2").size(), 1u);
+
+  // Events: each start, the completions and the way on, all for level 1 of the menu's grid.
+  EXPECT_EQ(having(out, "analytics", "LevelStarted1").size(), 2u);
+  EXPECT_EQ(progression(out), (std::vector<std::string>{"Completed=Level1", "Next=Level1", "Completed=Level1"}));
+
+  // The completion panel: big banner on its own frame, the Complete interstitial (Admob first in the
+  // placement's rotation, Kestrel on the replay) on the next frame.
+  const std::vector<json> completes = having(out, "log", "UiComplete");
+  ASSERT_EQ(completes.size(), 2u);
+  const std::vector<json> banners = having(out, "ad", "bigbanner.show");
+  const std::vector<json> interstitials = having(out, "ad", "interstitial.show");
+  ASSERT_EQ(banners.size(), 2u);
+  ASSERT_EQ(interstitials.size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    const int frame = completes[i]["frame"];
+    EXPECT_EQ(banners[i]["frame"], frame);
+    EXPECT_EQ(interstitials[i]["frame"], frame + 1);
+  }
+  EXPECT_EQ(interstitials[0]["network"], "Admob");
+  EXPECT_EQ(interstitials[1]["network"], "Kestrel");
+
+  // The next-level button: the menu four real seconds after the press, with the banner hidden.
+  const std::vector<json> presses = having(out, "reply", "press");
+  ASSERT_GE(presses.size(), 3u);
+  const json next = having(out, "analytics", "LevelProgression")[1];
+  const double waited = next["real"].get<double>() - presses[2]["real"].get<double>();
+  EXPECT_GE(waited, 4.0 - 1e-6);
+  EXPECT_LT(waited, 4.05);
+  EXPECT_EQ(having(out, "ad", "bigbanner.hide").size(), 1u);
+  const std::vector<json> menus = having(out, "scene", "NewMainMenu");
+  ASSERT_EQ(menus.size(), 2u);
+  EXPECT_EQ(menus[1]["frame"], next["frame"]) << "the menu loads at the end of the frame of the request";
+}
+
+TEST(LevelOne, ProgressOutlivesTheProcessAndTheTutorialComesBackWithIt) {
+  platform::tests::TempDir dir;
+  play(dir / "data", kPlayLevelOne);
+
+  const std::vector<json> out = play(dir / "data", R"(
+prefs get GetCoins
+prefs get LevelsUnlocked
+press Canvas/PlayLevel1
+waitscene 1
+frames 2
+press Canvas/briefPanel/OK
+wait 1
+)");
+  const std::vector<json> prefs = having(out, "reply", "prefs");
+  ASSERT_EQ(prefs.size(), 2u);
+  EXPECT_EQ(prefs[0]["value"], 200);
+  EXPECT_EQ(prefs[1]["value"], 2);
+  const std::vector<json> scales = having(out, "timescale");
+  ASSERT_FALSE(scales.empty()) << "a new process shows the tutorial again, with game time stopped";
+  EXPECT_EQ(scales.front()["timescale"], 0.0);
+}
+
+}  // namespace
