@@ -486,8 +486,12 @@ void ScriptDriver::contact(const Command& c) {
   const float length = glm::length(towardA);
   towardA = length > 1e-6f ? towardA / length : platform::Vec3(0, 0, 1);
   const platform::Vec3 middle = (pa + pb) * 0.5f;
-  platform::Collision seenByA{b.object, {{middle, towardA}}, towardA * static_cast<float>(speed)};
-  platform::Collision seenByB{a.object, {{middle, -towardA}}, -towardA * static_cast<float>(speed)};
+  // At rest the velocity is an exact zero, and B's view is 0 - v rather than -v: no -0 components
+  // in what the game logs.
+  const platform::Vec3 velocity = speed > 0 ? towardA * static_cast<float>(speed) : platform::Vec3(0, 0, 0);
+  const platform::Vec3 zero(0, 0, 0);
+  platform::Collision seenByA{b.object, {{middle, towardA}}, velocity};
+  platform::Collision seenByB{a.object, {{middle, zero - towardA}}, zero - velocity};
   platform::Ref<platform::Object> keepB = b.object;
   engine_.deliverContact(*a.object, seenByA);
   if (platform::Object* ob = keepB.get()) engine_.deliverContact(*ob, seenByB);

@@ -59,8 +59,7 @@ std::optional<Target> TargetResolver::byPath(std::string_view text, std::string&
   const auto slash = text.find('/');
   const std::string_view root = text.substr(0, slash);
   const std::string_view rest = slash == std::string_view::npos ? std::string_view() : text.substr(slash + 1);
-  if (root.empty() || (slash != std::string_view::npos && rest.empty()) || rest.find("//") != std::string_view::npos ||
-      (!rest.empty() && rest.back() == '/'))
+  if (text.front() == '/' || text.back() == '/' || text.find("//") != std::string_view::npos)
     return error = fmt::format("malformed target \"{}\": a path is Root/Child/...", text), std::nullopt;
   for (Object* r : engine_.roots()) {
     if (r->destroyRequested() || r->name() != root) continue;

@@ -1,0 +1,133 @@
+// One scripted run in-process for the driver's tests: an engine over a temporary data folder with
+// the platform types and Gadget, two small in-memory scenes ("Menu" first, then "Level"), a virtual
+// clock, and a ScriptDriver that writes its JSON lines into a string.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "Gadget.h"
+#include "app/ScriptDriver.h"
+#include "platform/Clock.h"
+#include "platform/Engine.h"
+#include "platform/TempDir.h"
+#include "platform/registerPlatform.h"
+
+namespace app::tests {
+
+using Json = nlohmann::json;
+
+/// Platform types and Gadget, built once for every engine of the test program.
+inline const platform::TypeRegistry& driverTypes() {
+  static const platform::TypeRegistry* types = [] {
+    auto* t = new platform::TypeRegistry();
+    platform::registerPlatform(*t);
+    t->add<Gadget>("Gadget");
+    return t;
+  }();
+  return *types;
+}
+
+/// The menu: buttons in every state, a label, a bar, two active Gadget objects (one with two
+/// Gadgets) and an inactive one, and two objects at the same place.
+inline Json menuScene() {
+  return Json::parse(R"({"objects": [
+    {"id": 1, "name": "Canvas"},
+    {"id": 2, "name": "Resume", "parent": 1,
+     "components": [{"type": "Button", "onClick": [{"target": 20, "type": "Gadget", "op": "Bump"}]}]},
+    {"id": 3, "name": "Locked", "parent": 1,
+     "components": [{"type": "Button", "interactable": false, "onClick": [{"target": 20, "type": "Gadget", "op": "Bump"}]}]},
+    {"id": 4, "name": "Hidden", "parent": 1, "active": false},
+    {"id": 5, "name": "Inner", "parent": 4,
+     "components": [{"type": "Button", "onClick": [{"target": 20, "type": "Gadget", "op": "Bump"}]}]},
+    {"id": 6, "name": "Off", "parent": 1,
+     "components": [{"type": "Button", "enabled": false, "onClick": [{"target": 20, "type": "Gadget", "op": "Bump"}]}]},
+    {"id": 7, "name": "Label", "parent": 1, "components": [{"type": "Text", "text": "Hello"}]},
+    {"id": 8, "name": "Bar", "parent": 1, "components": [{"type": "Image", "fillAmount": 0.25}]},
+    {"id": 20, "name": "Machine", "tag": "Player", "position": [1, 2, 3],
+     "components": [{"type": "Gadget", "count": 2, "buddy": 2}]},
+    {"id": 21, "name": "Spare", "position": [1, 2, 7],
+     "components": [{"type": "Gadget", "count": 10}, {"type": "Gadget", "count": 20}]},
+    {"id": 22, "name": "Ghost", "active": false, "components": [{"type": "Gadget", "count": 99}]},
+    {"id": 23, "name": "Twin", "position": [1, 2, 7]}
+  ]})");
+}
+
+inline Json levelScene() {
+  return Json::parse(R"({"objects": [{"id": 1, "name": "Level", "components": [{"type": "Gadget", "chatty": true}]}]})");
+}
+
+class DriverHarness {
+public:
+  /// A run over `dataDir` (a fresh temporary folder when empty) at `fps` frames per second.
+  explicit DriverHarness(int fps = 60, std::filesystem::path dataDir = {}, std::uint64_t seed = 1) {
+    platform::EngineConfig config;
+    config.types = &driverTypes();
+    config.build.contentDir = dir_ / "content";
+    config.dataDir = dataDir.empty() ? dir_ / "data" : std::move(dataDir);
+    config.seed = seed;
+    config.echoLog = false;
+    auto clock = std::make_unique<platform::VirtualClock>();
+    clock_ = clock.get();
+    config.clock = std::move(clock);
+    engine_ = std::make_unique<platform::Engine>(std::move(config));
+    engine_->scenes().addScene("Menu", menuScene());
+    engine_->scenes().addScene("Level", levelScene());
+    driver_ = std::make_unique<ScriptDriver>(*engine_, *clock_, out_, fps);
+  }
+
+  platform::Engine& engine() { return *engine_; }
+  ScriptDriver& driver() { return *driver_; }
+  const platform::tests::TempDir& dir() const { return dir_; }
+
+  /// Opens `first` (the menu by default) and runs `script`; returns the exit status.
+  int run(const std::string& script, const std::string& first = "Menu") {
+    if (!driver_->openFirstScene(first)) return 2;
+    std::istringstream in(script);
+    return driver_->run(in);
+  }
+
+  /// Everything printed so far.
+  std::string text() const { return out_.str(); }
+  /// Every printed line, parsed.
+  std::vector<Json> lines() const {
+    std::vector<Json> out;
+    std::istringstream in(out_.str());
+    for (std::string line; std::getline(in, line);) out.push_back(Json::parse(line));
+    return out;
+  }
+  /// The printed lines that have `key`.
+  std::vector<Json> linesWith(const std::string& key) const {
+    std::vector<Json> out;
+    for (Json& j : lines())
+      if (j.contains(key)) out.push_back(std::move(j));
+    return out;
+  }
+  /// The reply to script line `line`, if one was printed.
+  std::optional<Json> replyTo(int line) const {
+    for (Json& j : lines())
+      if (j.contains("reply") && j["line"] == line) return j;
+    return std::nullopt;
+  }
+  /// The log texts, in order.
+  std::vector<std::string> logs() const {
+    std::vector<std::string> out;
+    for (const Json& j : linesWith("log")) out.push_back(j["log"].get<std::string>());
+    return out;
+  }
+
+private:
+  platform::tests::TempDir dir_;
+  platform::VirtualClock* clock_ = nullptr;
+  std::ostringstream out_;
+  std::unique_ptr<platform::Engine> engine_;
+  std::unique_ptr<ScriptDriver> driver_;
+};
+
+}  // namespace app::tests
