@@ -25,8 +25,11 @@ public:
 
   /// Accepts JSON null (no object) or a string holding a TARGET.
   bool readRef(const platform::Json& value, platform::Object*& out, std::string& error) override;
+  /// The object's description, or null.
   platform::Json writeRef(const platform::Object* target) override;
+  /// The description of the component's object plus "enabled", or null.
   platform::Json writeRef(const platform::Component* target) override;
+  /// The engine's registry (for event bindings set through `set`).
   const platform::TypeRegistry* types() const override;
 
 private:
