@@ -130,7 +130,10 @@ private:
     } else {
       s.id = fmt::format("{}#entry{}", prefix, specs.size());
     }
-    s.where = fmt::format("object {} \"{}\"", s.id, j.value("name", std::string("Object")));
+    // Only a string name goes into messages; a name of another type is reported by header().
+    const auto name = j.find("name");
+    s.where = name != j.end() && name->is_string() ? fmt::format("object {} \"{}\"", s.id, name->get<std::string>())
+                                                   : fmt::format("object {}", s.id);
     header(j, s, prefix);
     if (j.contains("components")) {
       if (!j["components"].is_array()) fail(s.where, "\"components\" must be an array");
@@ -243,8 +246,10 @@ public:
     if (value.is_null()) return true;
     if (value.is_object() && value.contains(handleKey)) {
       const Json& h = value[handleKey];
-      if (h.is_array() && h.size() == 2) out = liveObject(h[0].get<std::uint32_t>(), h[1].get<std::uint32_t>());
-      return true;  // a live object that has gone since reads as none
+      if (h.is_array() && h.size() == 2 && h[0].is_number_unsigned() && h[1].is_number_unsigned()) {
+        out = liveObject(h[0].get<std::uint32_t>(), h[1].get<std::uint32_t>());
+        return true;  // a live object that has gone since reads as none
+      }
     }
     auto id = idText(value);
     if (!id) return error = fmt::format("a reference must be an object id, not {}", value.dump()), false;
