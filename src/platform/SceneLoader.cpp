@@ -73,7 +73,7 @@ public:
       else object(entry, prefix, index);
       ++index;
     }
-    if (rootOverrides) applyPrefabOverrides(first, prefix, *rootOverrides);
+    if (rootOverrides) applyPrefabOverrides(first, prefix, *rootOverrides, "root overrides");
   }
 
 private:
@@ -193,21 +193,21 @@ private:
       if (specs[i].parent && *specs[i].parent == root->aliases.back()) specs[i].parent = root->id;
     root->where = fmt::format("object {} \"{}\"", root->id, root->name);
     header(j, *root, prefix);
-    if (j.contains("overrides")) applyPrefabOverrides(first, inner, j["overrides"], prefix);
+    if (j.contains("overrides")) applyPrefabOverrides(first, inner, j["overrides"], where, prefix);
   }
 
   // Overrides name prefab-local ids; their values are written in the instancing document, so their
   // references are read in `valuePrefix`.
   void applyPrefabOverrides(std::size_t first, const std::string& inner, const Json& overrides,
-                            const std::string& valuePrefix = {}) {
-    if (!overrides.is_object()) fail("", "\"overrides\" must be an object");
+                            const std::string& where, const std::string& valuePrefix = {}) {
+    if (!overrides.is_object()) fail(where, "\"overrides\" must be an object");
     for (auto it = overrides.begin(); it != overrides.end(); ++it) {
       const std::string target = inner + it.key();
       ObjectSpec* spec = nullptr;
       for (std::size_t i = first; i < specs.size(); ++i)
         if (specs[i].id == target || std::find(specs[i].aliases.begin(), specs[i].aliases.end(), target) != specs[i].aliases.end())
           spec = &specs[i];
-      if (!spec) fail("", fmt::format("override of missing prefab object {}", it.key()));
+      if (!spec) fail(where, fmt::format("\"overrides\" names {}, which is not an object of the prefab", it.key()));
       if (!it.value().is_object()) fail(spec->where, "an override must be an object");
       for (auto f = it.value().begin(); f != it.value().end(); ++f) {
         const std::string& key = f.key();
@@ -312,7 +312,8 @@ StagedObjects SceneLoader::stage(Engine& engine, const nlohmann::json& document,
       if (s.parent) {
         auto it = ids.find(*s.parent);
         if (it == ids.end()) parser.fail(s.where, fmt::format("parent {} does not exist", *s.parent));
-        if (!o.setParent(it->second, false)) parser.fail(s.where, "an object cannot be its own ancestor");
+        if (!o.setParent(it->second, false))
+          parser.fail(s.where, fmt::format("\"parent\" {} would make the object its own ancestor", *s.parent));
       } else {
         staged.roots.push_back(&o);
       }
