@@ -17,6 +17,7 @@ public:
   /// scene manager with a log line.
   void StartLevelNow(int levelno);
 
+  /// Registers `StartLevelNow`.
   static void reflect(platform::TypeBuilder<LevelStartHelper>& t);
 };
 

@@ -168,6 +168,8 @@ public:
   /// Hides the no-video notice after one real second.
   platform::Sequence Notavail();
 
+  /// Registers the fields (in the designer's order), the `tut` static, the operations and the named
+  /// sequences.
   static void reflect(platform::TypeBuilder<UIController>& t);
 
 private:
