@@ -56,6 +56,8 @@ void GameManagerScript::onEnable() {
   std::size_t chosen = 0;
   if (s.CurrentCar_active >= 0 && static_cast<std::size_t>(s.CurrentCar_active) < Vehicles.size()) {
     chosen = static_cast<std::size_t>(s.CurrentCar_active);
+  } else if (Vehicles.empty()) {
+    engine().log().write("GameManagerScript: this level has no Vehicles; no vehicle is driven");
   } else {
     engine().log().write(fmt::format("CurrentCar_active {} is not one of the {} vehicles of this level; using vehicle 0",
                                      s.CurrentCar_active, Vehicles.size()));

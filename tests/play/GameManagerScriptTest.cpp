@@ -64,6 +64,19 @@ INSTANTIATE_TEST_SUITE_P(Choices, ActivationTest,
                                            ChoiceCase{"Negative", -1, 0, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(LevelFixture, ALevelWithoutVehiclesStartsWithNoneDrivenAndSaysSo) {
+  Json doc = scene();
+  manager(doc)["Vehicles"] = Json::array();
+  open(doc);
+  EXPECT_EQ(gm().Vehicle.get(), nullptr);
+  EXPECT_EQ(gm().cr.get(), nullptr);
+  EXPECT_EQ(logged("GameManagerScript: this level has no Vehicles; no vehicle is driven"), 1);
+  gm().RCar();
+  gm().CarParentNull();
+  frames(5);
+  EXPECT_FALSE(gm().hasEnded());
+}
+
 TEST_F(LevelFixture, TheStuntDetectorFollowsTheVehiclePositionButNotItsRotation) {
   Json doc = scene();
   Json detector = object(40, "StuntDetector");
