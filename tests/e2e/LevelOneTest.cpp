@@ -150,4 +150,34 @@ wait 1
   EXPECT_EQ(scales.front()["timescale"], 0.0);
 }
 
+TEST(LevelOne, ReturningToTheMenuKeepsOneHolderAndOneAdManager) {
+  platform::tests::TempDir dir;
+  std::string script;
+  for (int round = 0; round < 3; ++round)
+    script += R"(
+press Canvas/PlayLevel1
+waitscene 1
+frames 2
+call @UIController UIController.BackToMM
+waitscene NewMainMenu
+frames 2
+get @LevelContainer LevelContainer.currentLevel
+get @LevelContainer[1]
+get @AdsManager[1]
+)";
+  const std::vector<json> out = play(dir / "data", script);
+
+  const std::vector<json> levels = having(out, "reply", "get");
+  ASSERT_EQ(levels.size(), 3u);
+  for (const json& l : levels) EXPECT_EQ(l["value"], 1);
+  // The copies that each menu load brings have destroyed themselves: no second one to be found.
+  const std::vector<json> errors = having(out, "error");
+  ASSERT_EQ(errors.size(), 6u);
+  for (int i = 0; i < 6; ++i) {
+    const char* missing = i % 2 == 0 ? "no LevelContainer at index 1" : "no AdsManager at index 1";
+    EXPECT_NE(errors[i]["error"].get<std::string>().find(missing), std::string::npos) << errors[i].dump();
+  }
+  EXPECT_EQ(having(out, "scene", "1").size(), 3u);
+}
+
 }  // namespace
