@@ -1,7 +1,9 @@
 // The main menu controller's process statics: the flags that carry menu state across scene loads
-// for the life of one run of the game. They live here, apart from the menu controller itself, so
-// that the level screens can set the direct-entry flag before the menu exists in the build.
+// for the life of one run of the game. They live apart from the menu controller itself, so that the
+// level screens can set the direct-entry flag without the menu's header.
 #pragma once
+
+#include "platform/Handle.h"
 
 namespace platform {
 class Engine;
@@ -9,10 +11,14 @@ class Engine;
 
 namespace frontend {
 
-/// The statics of `MMController`, kept per engine (`engine.statics<MMControllerStatics>()`). The menu
-/// controller names this struct as its own `MMController::Statics`
-/// (`using Statics = MMControllerStatics;`) and registers these fields as its static fields.
+class MMController;
+
+/// The statics of `MMController`, kept per engine (`engine.statics<MMControllerStatics>()`); the menu
+/// controller names this struct as its own `MMController::Statics` and registers these fields.
 struct MMControllerStatics {
+  /// The controller of the menu scene loaded now; set when that controller is enabled. The start-up
+  /// overlay calls it.
+  platform::Ref<MMController> MMC;
   /// The menu's direct-entry flag: set by a level scene just before it loads the menu; read and
   /// cleared by the start-up overlay, which then reveals the menu at once instead of the splash.
   bool DirectLS = false;

@@ -1,9 +1,29 @@
 #include "frontend/registerFrontend.h"
 
+#include "frontend/CaptureScreen.h"
 #include "frontend/LevelStartHelper.h"
+#include "frontend/MMController.h"
+#include "frontend/MainMenuController.h"
+#include "frontend/PlayUIAnim.h"
+#include "frontend/RotateLoading.h"
+#include "frontend/exit.h"
+#include "frontend/hintLoading.h"
+#include "frontend/loading.h"
+#include "frontend/swipejhaz.h"
 
 namespace frontend {
 
-void registerFrontend(platform::TypeRegistry& types) { types.add<LevelStartHelper>("LevelStartHelper"); }
+void registerFrontend(platform::TypeRegistry& types) {
+  types.add<LevelStartHelper>("LevelStartHelper");
+  types.add<MMController>("MMController");
+  types.add<loading>("loading");
+  types.add<PlayUIAnim>("PlayUIAnim");
+  types.add<RotateLoading>("RotateLoading");
+  types.add<hintLoading>("hintLoading");
+  types.add<MainMenuController>("MainMenuController");
+  types.add<exit>("exit");
+  types.add<CaptureScreen>("CaptureScreen");
+  types.add<swipejhaz>("swipejhaz");
+}
 
 }  // namespace frontend

@@ -19,6 +19,11 @@ void AudioSource::stop() {
   time_ = 0;
 }
 
+void AudioSource::playOneShot(const std::string& clipName) {
+  ++oneShots_;
+  lastOneShot_ = clipName;
+}
+
 void AudioSource::onEnable() {
   if (playOnEnable) play();
 }
@@ -39,7 +44,9 @@ void AudioSource::reflect(TypeBuilder<AudioSource>& t) {
       .field("loop", &AudioSource::loop)
       .field("clipLength", &AudioSource::clipLength)
       .field("volume", &AudioSource::volume_)
-      .readOnly("isPlaying", &AudioSource::playing_);
+      .readOnly("isPlaying", &AudioSource::playing_)
+      .readOnly("oneShotCount", &AudioSource::oneShots_)
+      .readOnly("lastOneShot", &AudioSource::lastOneShot_);
 }
 
 }  // namespace platform

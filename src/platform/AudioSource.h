@@ -32,6 +32,13 @@ public:
   /// Seconds of the clip played since the last `play` (real time; sound runs on while paused).
   float playTime() const { return time_; }
 
+  /// Plays `clipName` once over whatever the source plays, leaving `clip` and the playing state as
+  /// they are; overlapping calls overlap. Silent when headless; counted for tools and tests.
+  void playOneShot(const std::string& clipName);
+  /// One-shots started on this source so far, and the clip of the last one ("" before the first).
+  int oneShotCount() const { return oneShots_; }
+  const std::string& lastOneShot() const { return lastOneShot_; }
+
   /// When enabled on an active object: `play()` if `playOnEnable`.
   void onEnable() override;
   /// When disabled or deactivated: `stop()`.
@@ -45,6 +52,8 @@ private:
   float volume_ = 1.0f;
   bool playing_ = false;
   float time_ = 0.0f;
+  int oneShots_ = 0;
+  std::string lastOneShot_;
 };
 
 }  // namespace platform

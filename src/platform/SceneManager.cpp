@@ -66,7 +66,16 @@ std::string SceneManager::sceneLabel(int index) const {
   return e.document ? fmt::format("scene \"{}\"", e.name) : fmt::format("scenes/{}.json", e.name);
 }
 
+void SceneManager::preload(int index, nlohmann::json document) {
+  preloaded_.emplace(index, std::move(document));
+}
+
 nlohmann::json SceneManager::readScene(int index) const {
+  if (preloaded_) {
+    auto taken = std::move(*preloaded_);
+    preloaded_.reset();
+    if (taken.first == index) return std::move(taken.second);
+  }
   const SceneEntry& e = settings_.scenes.at(index);
   if (e.document) return *e.document;
   return readJsonFile(e.file, sceneLabel(index));

@@ -39,7 +39,12 @@ public:
   /// Adds or replaces a prefab with an in-memory document.
   void addPrefab(std::string name, nlohmann::json document);
 
-  /// The document of catalogue scene `index`; throws std::runtime_error naming the file at fault.
+  /// Hands in the document of catalogue scene `index`, read ahead of time (off the main thread, by
+  /// the asynchronous loader); the next read of a scene uses it for that index instead of the file,
+  /// once, and drops it for any other index. Main thread only.
+  void preload(int index, nlohmann::json document);
+  /// The document of catalogue scene `index` (a preloaded one first); throws std::runtime_error
+  /// naming the file at fault.
   nlohmann::json readScene(int index) const;
   /// The document of prefab `name`; throws std::runtime_error when there is none or it is malformed.
   nlohmann::json readPrefab(std::string_view name) const;
@@ -53,6 +58,8 @@ private:
   std::string activeName_;
   int activeIndex_ = -1;
   std::optional<int> pending_;
+  // Taken by the read that follows, whichever scene it reads (a read never uses a stale document).
+  mutable std::optional<std::pair<int, nlohmann::json>> preloaded_;
   std::vector<std::pair<std::string, nlohmann::json>> prefabs_;
 };
 

@@ -9,6 +9,11 @@
 #include "platform/DrivingCamera.h"
 #include "platform/FollowCamera.h"
 #include "platform/Image.h"
+#include "platform/PanelAnimation.h"
+#include "platform/TweenOnEnable.h"
+#include "platform/TweenPosition.h"
+#include "platform/TweenRotation.h"
+#include "platform/TweenScale.h"
 #include "platform/UiRect.h"
 #include "platform/MotorbikeCamera.h"
 #include "platform/MotorbikeController.h"
@@ -34,6 +39,11 @@ void registerPlatform(TypeRegistry& types) {
   types.add<BicycleInputHub>("BicycleInputHub");
   types.add<AudioSource>("AudioSource");
   types.add<AudioListener>("AudioListener");
+  types.add<PanelAnimation>("PanelAnimation");
+  types.add<TweenPosition>("TweenPosition");
+  types.add<TweenScale>("TweenScale");
+  types.add<TweenRotation>("TweenRotation");
+  types.add<TweenOnEnable>("TweenOnEnable");
 }
 
 }  // namespace platform

@@ -1,0 +1,22 @@
+// A position tween of the UI tween package: moves its object from `from` to `to`.
+#pragma once
+
+#include "platform/Math.h"
+#include "platform/Tween.h"
+
+namespace platform {
+
+class TweenPosition : public Tween {
+public:
+  Vec3 from{0, 0, 0};
+  Vec3 to{0, 0, 0};
+  /// The values are world positions instead of positions local to the parent.
+  bool worldSpace = false;
+
+  static void reflect(TypeBuilder<TweenPosition>& t);
+
+protected:
+  void apply(float t) override;
+};
+
+}  // namespace platform

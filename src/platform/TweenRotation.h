@@ -1,0 +1,21 @@
+// A rotation tween of the UI tween package: turns its object from the Euler angles `from` to `to`
+// (degrees, local), running through the angles in between, so 0 to 270 turns three quarters.
+#pragma once
+
+#include "platform/Math.h"
+#include "platform/Tween.h"
+
+namespace platform {
+
+class TweenRotation : public Tween {
+public:
+  Vec3 from{0, 0, 0};
+  Vec3 to{0, 0, 0};
+
+  static void reflect(TypeBuilder<TweenRotation>& t);
+
+protected:
+  void apply(float t) override;
+};
+
+}  // namespace platform

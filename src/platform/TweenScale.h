@@ -1,0 +1,20 @@
+// A scale tween of the UI tween package: scales its object from `from` to `to` (local scale).
+#pragma once
+
+#include "platform/Math.h"
+#include "platform/Tween.h"
+
+namespace platform {
+
+class TweenScale : public Tween {
+public:
+  Vec3 from{1, 1, 1};
+  Vec3 to{1, 1, 1};
+
+  static void reflect(TypeBuilder<TweenScale>& t);
+
+protected:
+  void apply(float t) override;
+};
+
+}  // namespace platform
