@@ -55,7 +55,13 @@ void Transform::lookAt(const Vec3& target, const Vec3& worldUp) {
 Vec3 Transform::transformPoint(const Vec3& local) const { return Vec3(localToWorld() * glm::vec4(local, 1.0f)); }
 
 Vec3 Transform::inverseTransformPoint(const Vec3& world) const {
-  return Vec3(glm::inverse(localToWorld()) * glm::vec4(world, 1.0f));
+  // Undo each level's translation, rotation and scale in turn rather than inverting the whole
+  // matrix: a panel closed to scale 0 makes that matrix singular, and its inverse is all NaN.
+  const Object* parent = owner_.parent();
+  const Vec3 inParent = parent ? parent->transform().inverseTransformPoint(world) : world;
+  Vec3 local = glm::inverse(localRotation_) * (inParent - localPosition_);
+  for (int i = 0; i < 3; ++i) local[i] = localScale_[i] != 0.0f ? local[i] / localScale_[i] : 0.0f;
+  return local;
 }
 
 }  // namespace platform

@@ -49,6 +49,8 @@ public:
   /// Local-to-world matrix, and the conversions of points through it.
   glm::mat4 localToWorld() const;
   Vec3 transformPoint(const Vec3& local) const;
+  /// The local point that maps to `world`; along an axis scaled to 0 (here or in a parent) every
+  /// point maps to the same place, and that axis reads 0.
   Vec3 inverseTransformPoint(const Vec3& world) const;
 
 private:
