@@ -41,6 +41,7 @@ TEST(DelayedCallTest, AZeroDelayFiresOnTheNextFrame) {
 
 struct SurviveCase {
   const char* name;
+  friend void PrintTo(const SurviveCase& c, std::ostream* os) { *os << c.name; }
   std::function<void(Probe&)> act;
   bool fires;
 };

@@ -63,6 +63,7 @@ TEST_F(EngineLookupTest, FindByTagReturnsActiveObjectsInCreationOrder) {
 
 struct NameCase {
   const char* query;
+  friend void PrintTo(const NameCase& c, std::ostream* os) { *os << c.query; }
   const char* activeOnly;  // the path of the object found, "" for none
   const char* withInactive;
 };

@@ -45,6 +45,7 @@ TEST(SequenceTest, IsResumedAfterOnFrameAndBeforeOnLateFrame) {
 // What happens to a running sequence, and whether undoing it brings the sequence back.
 struct EndCase {
   const char* name;
+  friend void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
   std::function<void(Object& host, Object& parent)> apply;
   std::function<void(Object& host, Object& parent)> undo;
   bool ends;
@@ -115,6 +116,7 @@ TEST(SequenceTest, DoesNotStartOnAnInactiveObject) {
 // A sequence that, from inside, does something to its own host and then waits.
 struct SelfCase {
   const char* name;
+  friend void PrintTo(const SelfCase& c, std::ostream* os) { *os << c.name; }
   std::function<void(Probe&)> act;
 };
 

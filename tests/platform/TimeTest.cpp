@@ -47,6 +47,7 @@ TEST(TimeTest, AStalledFrameCountsAtMostAThirdOfASecondOfGameTime) {
 // Each kind of wait, started while the time scale is 0.
 struct PausedWaitCase {
   const char* name;
+  friend void PrintTo(const PausedWaitCase& c, std::ostream* os) { *os << c.name; }
   Wait wait;
   std::optional<std::uint64_t> resumesOnFrame;  // none: still waiting after 600 frames
 };
@@ -118,6 +119,7 @@ TEST(TimeTest, ASequenceStartedInOnStartResumes120FramesLater) {
 // Physics steps of 0.02 s per frame.
 struct StepCase {
   const char* name;
+  friend void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
   int fps;
   double timeScale;
   std::vector<int> stepsPerFrame;  // the first frames, one entry each

@@ -97,6 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Rotations, AxesTest,
 
 struct LookCase {
   const char* name;
+  friend void PrintTo(const LookCase& c, std::ostream* os) { *os << c.name; }
   Vec3 from, target, worldUp, forward, up;
 };
 
@@ -204,6 +205,45 @@ TEST(TransformTest, ChangingParentKeepsTheWorldPoseUnlessAskedNotTo) {
   EXPECT_TRUE(near(c.transform().inverseTransformPoint(c.transform().position()), {0, 0, 0}));
   EXPECT_TRUE(near(p.transform().transformPoint(c.transform().localPosition()), c.transform().position()));
 }
+
+// A child placed in world space under a parent of the given scale (turned 90 degrees about Y, at
+// (1, 2, 3)): where it lands, and where it is once the parent is back to scale 1.
+struct ScaledParentCase {
+  const char* name;
+  friend void PrintTo(const ScaledParentCase& c, std::ostream* os) { *os << c.name; }
+  Vec3 parentScale;
+  Vec3 landsAt;
+  Vec3 afterRescale;
+};
+
+class ScaledParentTest : public ::testing::TestWithParam<ScaledParentCase> {};
+
+TEST_P(ScaledParentTest, PlacingAChildUnderAFlatParentStaysFinite) {
+  const ScaledParentCase& c = GetParam();
+  EngineHarness h;
+  Object& panel = h.engine().createObject("Panel");
+  panel.transform().setPosition({1, 2, 3});
+  panel.transform().setEulerAngles({0, 90, 0});
+  panel.transform().setLocalScale(c.parentScale);
+  Object& placed = h.engine().createObject("Placed", &panel);
+  placed.transform().setPosition({5, 6, 7});
+  EXPECT_TRUE(near(placed.transform().position(), c.landsAt));
+  Object& moved = h.engine().createObject("Moved");
+  moved.transform().setPosition({5, 6, 7});
+  ASSERT_TRUE(moved.setParent(&panel));
+  EXPECT_TRUE(near(moved.transform().position(), c.landsAt));
+  panel.transform().setLocalScale({1, 1, 1});
+  EXPECT_TRUE(near(placed.transform().position(), c.afterRescale));
+  EXPECT_TRUE(near(moved.transform().position(), c.afterRescale));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ScaledParentTest,
+                         ::testing::Values(ScaledParentCase{"Unit", {1, 1, 1}, {5, 6, 7}, {5, 6, 7}},
+                                           ScaledParentCase{"Double", {2, 2, 2}, {5, 6, 7}, {3, 4, 5}},
+                                           ScaledParentCase{"Flat", {0, 0, 0}, {1, 2, 3}, {1, 2, 3}},
+                                           ScaledParentCase{"FlatInY", {1, 0, 1}, {5, 2, 7}, {5, 2, 7}},
+                                           ScaledParentCase{"FlatInLocalX", {0, 1, 1}, {5, 6, 3}, {5, 6, 3}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace platform::tests
