@@ -19,9 +19,13 @@ struct ContactPoint {
 /// A contact, as seen from one side: the other object, the points, and the velocity of the other
 /// body relative to this one.
 struct Collision {
+  /// The object of the other collider.
   Ref<Object> other;
   std::vector<ContactPoint> contacts;
   Vec3 relativeVelocity{0, 0, 0};
+  /// The object of the other side's Rigidbody (the same as `other` when the collider sits on the
+  /// body's own object); null for static scenery and for injected contacts that leave it out.
+  Ref<Object> otherBody{};
 };
 
 /// The three moments of a trigger overlap.

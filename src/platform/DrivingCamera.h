@@ -11,8 +11,12 @@ namespace platform {
 
 class DrivingCamera : public Component {
 public:
-  /// The chase view, and the cinematic view of the package.
+  /// The package's views: chase (at `offset`), near (0.6 of it), far (1.5 of it), overhead (high
+  /// above and a little behind the target), and the cinematic view (twice `offset`).
   static constexpr int chaseMode = 0;
+  static constexpr int nearMode = 1;
+  static constexpr int farMode = 2;
+  static constexpr int overheadMode = 3;
   static constexpr int cinematicMode = 4;
 
   /// The object the camera trails; none: the camera stays where it is.
@@ -24,7 +28,9 @@ public:
   /// Chooses the view; the package's modes are 0 to 4, other values are kept as they are given.
   void setMode(int mode) { mode_ = mode; }
 
-  /// After the frame's moves: to the target + offset, facing it.
+  /// Where the current view stands relative to the target (world axes); modes outside 0 to 4 use the chase view.
+  Vec3 viewOffset() const;
+  /// After the frame's moves: to the target + the view's offset, facing it.
   void onLateFrame() override;
 
   static void reflect(TypeBuilder<DrivingCamera>& t) {

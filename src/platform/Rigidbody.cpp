@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/Engine.h"
+#include "platform/PhysicsWorld.h"
 
 namespace platform {
 
@@ -48,8 +49,26 @@ void Rigidbody::integrate(double dt) {
   }
 }
 
+void Rigidbody::setVelocity(const Vec3& v) {
+  velocity_ = freeze(v, constraints_, FreezePositionX, FreezePositionY, FreezePositionZ);
+}
+
+void Rigidbody::setAngularVelocity(const Vec3& w) {
+  angularVelocity_ = freeze(w, constraints_, FreezeRotationX, FreezeRotationY, FreezeRotationZ);
+}
+
+void Rigidbody::setConstraints(int bits) {
+  constraints_ = bits & FreezeAll;
+  velocity_ = freeze(velocity_, constraints_, FreezePositionX, FreezePositionY, FreezePositionZ);
+  angularVelocity_ = freeze(angularVelocity_, constraints_, FreezeRotationX, FreezeRotationY, FreezeRotationZ);
+}
+
+void Rigidbody::onEnable() { engine().service<PhysicsWorld>().addBody(*this); }
+
+void Rigidbody::onDisable() { engine().service<PhysicsWorld>().removeBody(*this); }
+
 void Rigidbody::onPhysicsStep() {
-  if (engine().physics()) return;  // the physics world moves the body
+  if (engine().physics()) return;  // a physics backend moves the body
   integrate(engine().time().fixedDeltaTime());
 }
 
@@ -61,7 +80,8 @@ void Rigidbody::reflect(TypeBuilder<Rigidbody>& t) {
       .field("isKinematic", &Rigidbody::isKinematic)
       .field("velocity", &Rigidbody::velocity_)
       .field("angularVelocity", &Rigidbody::angularVelocity_)
-      .field("constraints", &Rigidbody::constraints_);
+      .field("constraints", &Rigidbody::constraints_)
+      .readOnly("carried", &Rigidbody::carried_);
 }
 
 }  // namespace platform

@@ -1,6 +1,11 @@
 // A rigid body: mass, drag, gravity, velocities, continuous forces and the freeze bits that keep a
-// body in a plane. While no physics world is attached to the engine, each body integrates itself
-// once per physics step; a physics world takes that job over without changing this interface.
+// body in a plane. Enabling the first body makes the engine's Bullet world (PhysicsWorld), which
+// simulates every body from then on; the plain integrator below serves only an engine whose physics
+// backend is not the Bullet world (and then only when it has none at all).
+//
+// Pose: a dynamic body's pose is written to its transform after every step, always in world space
+// (also under a parent that moves or has a Rigidbody); setting the transform between steps moves
+// the body there. A kinematic (or carried) body follows its transform, which owns the pose.
 #pragma once
 
 #include "platform/Component.h"
@@ -8,6 +13,8 @@
 #include "platform/TypeRegistry.h"
 
 namespace platform {
+
+class PhysicsWorld;
 
 class Rigidbody : public Component {
 public:
@@ -29,7 +36,8 @@ public:
 
   /// Mass; a mass of 0 or less counts as a tiny one (the body is flung by any force).
   float mass = 1.0f;
-  /// Linear drag per second: velocity shrinks by the factor 1 / (1 + drag * dt) each step.
+  /// Linear drag per second: velocity shrinks by the factor 1 / (1 + drag * dt) each step, after
+  /// gravity and forces are added.
   float drag = 0.0f;
   /// Angular drag per second, applied like `drag`.
   float angularDrag = 0.05f;
@@ -40,23 +48,25 @@ public:
 
   /// World velocity, units per second.
   const Vec3& velocity() const { return velocity_; }
-  /// Sets the velocity at once (a frozen axis keeps no velocity at the next step).
-  void setVelocity(const Vec3& v) { velocity_ = v; }
+  /// Sets the world velocity at once; components on frozen position axes are dropped.
+  void setVelocity(const Vec3& v);
   /// World angular velocity, radians per second about each world axis.
   const Vec3& angularVelocity() const { return angularVelocity_; }
-  /// Sets the angular velocity at once, like `setVelocity`.
-  void setAngularVelocity(const Vec3& w) { angularVelocity_ = w; }
+  /// Sets the world angular velocity at once; components about frozen rotation axes are dropped.
+  void setAngularVelocity(const Vec3& w);
   /// The freeze bits (a sum of `Constraint` values): 98 keeps the body in the Y-Z plane turning
   /// about X only. Frozen axes take no velocity from forces, gravity or set velocities.
   int constraints() const { return constraints_; }
-  /// Replaces the freeze bits; bits outside `FreezeAll` are dropped.
-  void setConstraints(int bits) { constraints_ = bits & FreezeAll; }
+  /// Replaces the freeze bits; bits outside `FreezeAll` are dropped, and velocity on newly frozen
+  /// axes with them.
+  void setConstraints(int bits);
 
   /// Adds a continuous force (world space, newtons) for the next physics step; forces added before a
   /// step are summed and used by that step only.
   void addForce(const Vec3& force) { force_ += force; }
-  /// Adds a continuous torque (world space) for the next physics step, like `addForce`. The plain
-  /// integrator takes the body's inertia about every axis to be its mass.
+  /// Adds a continuous torque (world space) for the next physics step, like `addForce`. The Bullet
+  /// world turns it through the inertia of the body's colliders (a body without colliders, and the
+  /// plain integrator, take the inertia about every axis to be its mass).
   void addTorque(const Vec3& torque) { torque_ += torque; }
   /// The force and torque summed for the coming step.
   const Vec3& pendingForce() const { return force_; }
@@ -67,7 +77,17 @@ public:
   /// body only drops its forces.
   void integrate(double dt);
 
-  /// Each physics step, when the engine has no physics world: `integrate` by the fixed step.
+  /// While carried (by a helicopter, say) the body follows its transform like a kinematic one;
+  /// its velocity is taken from that motion, so a release lets it fly on at the carrier's speed.
+  bool carried() const { return carried_; }
+  void setCarried(bool carried) { carried_ = carried; }
+  /// Kinematic or carried: the transform owns the pose.
+  bool followsTransform() const { return isKinematic || carried_; }
+
+  /// Joins the physics world (made and installed on first use) / leaves it, keeping the velocities.
+  void onEnable() override;
+  void onDisable() override;
+  /// Each physics step, when the engine has no physics backend at all: `integrate` by the fixed step.
   void onPhysicsStep() override;
 
   static void reflect(TypeBuilder<Rigidbody>& t);
@@ -78,6 +98,19 @@ private:
   int constraints_ = FreezeNone;
   Vec3 force_{0, 0, 0};
   Vec3 torque_{0, 0, 0};
+  bool carried_ = false;
+
+  friend class PhysicsWorld;
+  void* physicsActor_ = nullptr;  // the world's record of this body while registered
+  /// Called by the world after a step: the velocities Bullet computed.
+  void takeVelocities(const Vec3& v, const Vec3& w) {
+    velocity_ = v;
+    angularVelocity_ = w;
+  }
+  void clearForces() {
+    force_ = Vec3(0);
+    torque_ = Vec3(0);
+  }
 };
 
 }  // namespace platform

@@ -3,23 +3,33 @@
 #include "platform/Animator.h"
 #include "platform/AudioListener.h"
 #include "platform/AudioSource.h"
+#include "platform/BicycleController.h"
 #include "platform/BicycleInputHub.h"
+#include "platform/BoxCollider.h"
 #include "platform/Button.h"
 #include "platform/CameraDirector.h"
+#include "platform/CapsuleCollider.h"
+#include "platform/CarAI.h"
+#include "platform/CarController.h"
 #include "platform/DrivingCamera.h"
 #include "platform/FollowCamera.h"
+#include "platform/Helicopter.h"
 #include "platform/Image.h"
+#include "platform/MotorbikeCamera.h"
+#include "platform/MotorbikeController.h"
 #include "platform/PanelAnimation.h"
+#include "platform/PlaneController.h"
+#include "platform/Rigidbody.h"
+#include "platform/SphereCollider.h"
+#include "platform/TerrainCollider.h"
+#include "platform/Text.h"
 #include "platform/TweenOnEnable.h"
 #include "platform/TweenPosition.h"
 #include "platform/TweenRotation.h"
 #include "platform/TweenScale.h"
 #include "platform/UiRect.h"
-#include "platform/MotorbikeCamera.h"
-#include "platform/MotorbikeController.h"
-#include "platform/Rigidbody.h"
-#include "platform/Text.h"
 #include "platform/VirtualCamera.h"
+#include "platform/WheelCollider.h"
 
 namespace platform {
 
@@ -29,6 +39,16 @@ void registerPlatform(TypeRegistry& types) {
   types.add<Image>("Image");
   types.add<UiRect>("UiRect");
   types.add<Rigidbody>("Rigidbody");
+  types.add<BoxCollider>("BoxCollider");
+  types.add<SphereCollider>("SphereCollider");
+  types.add<CapsuleCollider>("CapsuleCollider");
+  types.add<TerrainCollider>("TerrainCollider");
+  types.add<WheelCollider>("WheelCollider");
+  types.add<CarController>("CarController");
+  types.add<CarAI>("CarAI");
+  types.add<BicycleController>("BicycleController");
+  types.add<PlaneController>("PlaneController");
+  types.add<Helicopter>("Helicopter");
   types.add<Animator>("Animator");
   types.add<VirtualCamera>("VirtualCamera");
   types.add<CameraDirector>("CameraDirector");

@@ -1,0 +1,45 @@
+// A simple plane: throttle pushes it along its nose, speed along the nose gives lift along its up
+// axis, pitch turns the nose up or down, and the airframe turns gently into the wind. The landing
+// gear is ordinary WheelColliders; with the throttle shut the wheels brake on the ground.
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/TypeRegistry.h"
+
+namespace platform {
+
+class PlaneController : public Component {
+public:
+  /// Throttle 0 to 1 and pitch -1 (nose down) to 1 (nose up).
+  float throttle = 0.0f;
+  float pitch = 0.0f;
+  /// Read the held controls each physics step: "throttle" for the throttle, "lean" for the pitch.
+  bool useHeldControls = false;
+  /// Thrust at full throttle, newtons.
+  float maxThrust = 12000.0f;
+  /// Lift per squared unit of forward speed, newtons / (units per second)^2.
+  float liftCoefficient = 12.0f;
+  /// Drag per squared unit of speed, newtons / (units per second)^2.
+  float dragCoefficient = 1.5f;
+  /// Pitch torque at full control per unit of forward speed, and on the ground at rest, newton metres.
+  float pitchTorque = 400.0f;
+  /// How strongly the nose turns towards the direction of flight, per unit of forward speed.
+  float stability = 150.0f;
+  /// Brake torque of the gear wheels while the throttle is shut on the ground.
+  float groundBrakeTorque = 2000.0f;
+
+  /// Speed along the nose, units per second, refreshed each physics step.
+  float forwardSpeed() const { return forwardSpeed_; }
+  /// True when a gear wheel touched the ground at the last step.
+  bool onGround() const;
+
+  /// Each physics step: thrust, lift, drag, pitch and the gear brakes.
+  void onPhysicsStep() override;
+
+  static void reflect(TypeBuilder<PlaneController>& t);
+
+private:
+  float forwardSpeed_ = 0.0f;
+};
+
+}  // namespace platform
