@@ -21,21 +21,24 @@ float wrapDegrees(float degrees) {
 }
 
 Vec3 eulerFromQuat(const Quat& q) {
-  // For R = Ry * Rx * Rz: m[2][1] (row 1, column 2) = -sin(x).
-  const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
-  const float sx = -m[2][1];
-  float x, y, z;
-  if (std::abs(sx) < 0.99999f) {
-    x = std::asin(sx);
+  // For R = Ry * Rx * Rz: m[2][1] (row 1, column 2) = -sin(x). Worked in double: near +-90 degrees
+  // Y and Z come from entries scaled by cos(x), and float rounding there would be magnified.
+  const glm::dmat3 m = glm::mat3_cast(glm::normalize(glm::dquat(q)));
+  const double sx = -m[2][1];
+  // cos(x) from the two entries it scales, which is exact where asin(sx) is not.
+  const double cx = std::sqrt(m[0][1] * m[0][1] + m[1][1] * m[1][1]);
+  const double x = std::atan2(sx, cx);
+  double y, z;
+  if (cx > 1e-9) {
     y = std::atan2(m[2][0], m[2][2]);
     z = std::atan2(m[0][1], m[1][1]);
   } else {
-    // Gimbal lock: looking straight up or down; put all of the remaining turn into Y.
-    x = sx > 0 ? glm::half_pi<float>() : -glm::half_pi<float>();
+    // Gimbal lock: looking straight up or down, Y and Z turn about the same axis; put it all in Y.
     y = std::atan2(-m[0][2], m[0][0]);
-    z = 0.0f;
+    z = 0.0;
   }
-  return Vec3(wrapDegrees(glm::degrees(x)), wrapDegrees(glm::degrees(y)), wrapDegrees(glm::degrees(z)));
+  return Vec3(wrapDegrees(static_cast<float>(glm::degrees(x))), wrapDegrees(static_cast<float>(glm::degrees(y))),
+              wrapDegrees(static_cast<float>(glm::degrees(z))));
 }
 
 Quat lookRotation(const Vec3& forward, const Vec3& up) {
