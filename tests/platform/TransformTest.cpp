@@ -59,6 +59,25 @@ INSTANTIATE_TEST_SUITE_P(Angles, EulerTest,
                                            EulerCase{{-89, 45, 0}, {271, 45, 0}},
                                            EulerCase{{90, 30, 0}, {90, 30, 0}}, EulerCase{{-90, 0, 0}, {270, 0, 0}}));
 
+// Angles read back and written again give the same rotation, near straight up and down too.
+class EulerRoundTripTest : public ::testing::TestWithParam<Vec3> {};
+
+TEST_P(EulerRoundTripTest, ReadingBackAndSettingAgainKeepsTheRotation) {
+  EngineHarness h;
+  Object& o = h.engine().createObject();
+  o.transform().setEulerAngles(GetParam());
+  const Vec3 forward = o.transform().forward(), up = o.transform().up();
+  o.transform().setEulerAngles(o.transform().eulerAngles());
+  EXPECT_TRUE(near(o.transform().forward(), forward, 1e-5f));
+  EXPECT_TRUE(near(o.transform().up(), up, 1e-5f));
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, EulerRoundTripTest,
+                         ::testing::Values(Vec3{12, 34, 56}, Vec3{-60, 170, -100}, Vec3{85, 30, 20},
+                                           Vec3{89.5f, 10, 70}, Vec3{89.9f, 30, 20}, Vec3{89.99f, -45, 120},
+                                           Vec3{90, 30, 20}, Vec3{-89.9f, 200, -20}, Vec3{-90, 30, 20},
+                                           Vec3{270.05f, 0, 33}));
+
 TEST(TransformTest, WorldEulerAnglesCombineTheParentsRotation) {
   EngineHarness h;
   Object& parent = h.engine().createObject("Parent");
