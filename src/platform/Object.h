@@ -55,7 +55,8 @@ public:
   /// rotation and scale stay as they are; otherwise the local values stay. A parent that is the
   /// object itself or one of its descendants is refused.
   bool setParent(Object* parent, bool keepWorldPose = true);
-  /// A descendant by name or by a path of names ("Panel/Resume"), inactive ones included.
+  /// A direct child by name, or a descendant by a path of names ("Panel/Resume"), inactive ones
+  /// included; null when there is none.
   Object* findChild(std::string_view nameOrPath) const;
 
   Transform& transform() { return transform_; }

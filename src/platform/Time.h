@@ -6,8 +6,9 @@
 
 namespace platform {
 
-/// Time as the game reads it. Owned by the engine; the values change only at the start of a frame
-/// (and the fixed-step time during the physics steps).
+/// Time as the game reads it. Owned by the engine; the values change only at the start of a frame,
+/// so inside a physics step `deltaTime()` is still the frame's and the step's length is
+/// `fixedDeltaTime()`.
 class Time {
 public:
   /// Length of one physics step in scaled seconds.
@@ -25,7 +26,7 @@ public:
   double time() const { return time_; }
   /// Real time since start-up.
   double realtimeSinceStartup() const { return real_; }
-  /// Frames completed since start-up; the first frame is frame 1.
+  /// The number of the current frame: 1 during the first frame, 0 before it.
   std::uint64_t frameCount() const { return frame_; }
 
   double timeScale() const { return timeScale_; }
