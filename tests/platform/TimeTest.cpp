@@ -152,6 +152,23 @@ INSTANTIATE_TEST_SUITE_P(
                       StepCase{"Fps10Stopped", 10, 0.0, {0, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(TimeTest, InsideAPhysicsStepDeltaTimeIsTheFramesAndTheStepIsFixed) {
+  EngineHarness h(10);
+  Probe& p = h.probe("Body");
+  std::vector<double> seen;
+  p.on["physics"] = [&](Probe& self) {
+    seen.push_back(self.engine().time().deltaTime());
+    seen.push_back(self.engine().time().fixedDeltaTime());
+    EXPECT_EQ(self.engine().time().frameCount(), 1u);
+  };
+  h.frames(1);
+  ASSERT_EQ(seen.size(), 10u);
+  for (std::size_t i = 0; i < seen.size(); i += 2) {
+    EXPECT_NEAR(seen[i], 0.1, 1e-9);
+    EXPECT_EQ(seen[i + 1], 0.02);
+  }
+}
+
 TEST(TimeTest, SixtyFramesAtSixtyFpsRunFiftySteps) {
   EngineHarness h(60);
   h.probe("Body");
