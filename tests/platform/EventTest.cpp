@@ -57,6 +57,21 @@ TEST_F(EventTest, CallsTheBindingsInListOrderWithConvertedArguments) {
   EXPECT_EQ(h.log(), Lines{}) << "a binding without a target is skipped quietly";
 }
 
+TEST_F(EventTest, AnObjectArgumentIsReadAsAReferenceAndMayBeLeftOut) {
+  ASSERT_TRUE(h.open("2", R"({"objects": [
+    {"id": 1, "name": "Caller", "components": [{"type": "Probe", "onFire": [
+      {"target": 2, "type": "Probe", "op": "Aim", "arg": {"ref": 3}},
+      {"target": 2, "type": "Probe", "op": "Aim"},
+      {"target": 2, "type": "Probe", "op": "Aim", "arg": {"ref": null}}
+    ]}]},
+    {"id": 2, "name": "Gun", "components": [{"type": "Probe"}]},
+    {"id": 3, "name": "Target"}
+  ]})"_json));
+  h.hooks().clear();
+  h.engine().findByName("Caller")->getComponent<Probe>()->onFire.invoke();
+  EXPECT_EQ(h.hooks(), (Lines{"Gun:Aim Target", "Gun:Aim none", "Gun:Aim none"}));
+}
+
 TEST_F(EventTest, SkipsABindingWhoseTargetHasBeenDestroyed) {
   h.engine().destroy(*h.engine().findByName("C"));
   h.frames(1);

@@ -68,6 +68,7 @@ public:
     speed = f;
     record("Scale");
   }
+  void Aim(Object* at) { record("Aim " + (at ? at->name() : std::string("none"))); }
 
   /// Records its start, waits `seconds` of scaled time, records its end.
   Sequence Wait(float seconds) {
@@ -96,6 +97,7 @@ public:
         .op("Fire", &Probe::Fire)
         .op("Add", &Probe::Add)
         .op("Scale", &Probe::Scale)
+        .op("Aim", &Probe::Aim)
         .sequence("Wait", &Probe::Wait)
         .sequence("Loop", &Probe::Loop);
   }
