@@ -2,6 +2,7 @@
 
 #include "ads/AdsCall.h"
 #include "ads/AdsManager.h"
+#include "ads/ConsentScript.h"
 #include "platform/TypeBuilder.h"
 
 namespace ads {
@@ -9,6 +10,7 @@ namespace ads {
 void registerAds(platform::TypeRegistry& types) {
   types.add<AdsManager>("AdsManager");
   types.add<AdsCall>("AdsCall");
+  types.add<ConsentScript>("ConsentScript");
 }
 
 }  // namespace ads
