@@ -4,6 +4,7 @@
 #include "frontend/registerFrontend.h"
 #include "platform/registerPlatform.h"
 #include "play/registerPlay.h"
+#include "props/registerProps.h"
 #include "vehicles/registerVehicles.h"
 
 namespace app {
@@ -14,6 +15,7 @@ void registerAll(platform::TypeRegistry& types) {
   play::registerPlay(types);
   frontend::registerFrontend(types);
   vehicles::registerVehicles(types);
+  props::registerProps(types);
 }
 
 const platform::TypeRegistry& gameTypes() {

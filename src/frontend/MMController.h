@@ -137,6 +137,9 @@ public:
   /// Each frame: while `issyncing`, `Asyncimg` shows the progress of the pending scene load.
   void onFrame() override;
 
+  /// The scene load the progress image follows, if one was started (for tools and tests).
+  const platform::SceneLoadOperation* pendingLoad() const { return myasync.get(); }
+
   static void reflect(platform::TypeBuilder<MMController>& t);
 
 private:
