@@ -14,7 +14,7 @@ namespace {
 using Keys = play::ProgressKeys;
 
 // The key of the build's game settings that holds the privacy-policy address.
-constexpr const char* privacyPolicySetting = "privacyPolicy";
+constexpr const char* privacyPolicySetting = "privacyPolicyUrl";
 
 }  // namespace
 

@@ -19,7 +19,7 @@ namespace ads {
 class ConsentScript : public platform::Component {
 public:
   /// Address of the privacy-policy page. Left empty in the scene, it is taken from the build's
-  /// game setting "privacyPolicy" when the component is created.
+  /// game setting "privacyPolicyUrl" when the component is created.
   std::string PrivacyPolicy;
   /// The consent dialog panel with its buttons.
   platform::Ref<platform::Object> dialog;

@@ -55,7 +55,7 @@ public:
     platform::EngineConfig config;
     config.types = &adsTypes();
     config.dataDir = data;
-    config.build.game["privacyPolicy"] = policyAddress;
+    config.build.game["privacyPolicyUrl"] = policyAddress;
     auto clock = std::make_unique<platform::VirtualClock>();
     clock_ = clock.get();
     config.clock = std::move(clock);

@@ -1,0 +1,113 @@
+// The game's vehicle carousel prefab (content/prefabs/VehicleCarousel.json) under a menu canvas:
+// every element is laid out, the buttons are bound, and five vehicles can be browsed and bought.
+#include <charconv>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/registerAll.h"
+#include "frontend/swipejhaz.h"
+#include "platform/BuildSettings.h"
+#include "platform/Button.h"
+#include "platform/Clock.h"
+#include "platform/Engine.h"
+#include "platform/TempDir.h"
+#include "platform/Text.h"
+#include "platform/UiRect.h"
+#include "play/GameManagerScript.h"
+
+namespace frontend::tests {
+namespace {
+
+using nlohmann::json;
+
+class VehicleCarouselPrefab : public ::testing::Test {
+protected:
+  void SetUp() override {
+    platform::EngineConfig config;
+    config.types = &app::gameTypes();
+    config.build = platform::BuildSettings::load(TORVANE_CONTENT_DIR);
+    config.dataDir = dir_ / "data";
+    auto clock = std::make_unique<platform::VirtualClock>();
+    clock_ = clock.get();
+    config.clock = std::move(clock);
+    config.echoLog = false;
+    engine_ = std::make_unique<platform::Engine>(std::move(config));
+    engine_->log().addListener([this](std::string_view line) { log_ += std::string(line) + "\n"; });
+    json canvas = {{"id", 1}, {"name", "Canvas"}, {"layer", "UI"},
+                   {"components", json::array({{{"type", "UiRect"}, {"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {0, 0}}}})}};
+    json carousel = {{"id", 30}, {"prefab", "VehicleCarousel"}, {"parent", 1}};
+    engine_->scenes().addScene("Menu", {{"objects", json::array({canvas, carousel})}});
+    ASSERT_TRUE(engine_->openFirstScene("Menu")) << log_;
+    frames(1);
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      clock_->tick(60);
+      engine_->runFrame();
+    }
+  }
+  platform::Object* object(const std::string& path) { return engine_->findByNameIncludingInactive(path); }
+  bool shown(const std::string& path) { return object(path)->activeInHierarchy(); }
+  bool press(const std::string& path) { return object(path)->getComponent<platform::Button>()->click(); }
+  swipejhaz& carousel() { return *engine_->findByType<swipejhaz>(); }
+
+  std::string log_;
+  platform::tests::TempDir dir_;
+  platform::VirtualClock* clock_ = nullptr;
+  std::unique_ptr<platform::Engine> engine_;
+};
+
+TEST_F(VehicleCarouselPrefab, EveryElementHasARectAndTheListsCoverEveryCard) {
+  for (platform::Object* o : engine_->allObjects())
+    EXPECT_NE(o->getComponent<platform::UiRect>(), nullptr) << o->name();
+  swipejhaz& c = carousel();
+  ASSERT_GE(c.Iterations, 5);
+  const auto n = static_cast<std::size_t>(c.Iterations);
+  EXPECT_EQ(c.Engine.size(), n);
+  EXPECT_EQ(c.TopSpeed.size(), n);
+  EXPECT_EQ(c.Armour.size(), n);
+  EXPECT_EQ(c.CoinsBuyImages.size(), n);
+  EXPECT_EQ(c.CarNames.size(), n);
+  ASSERT_EQ(c.TotalCoins.size(), n);
+  for (const std::string& price : c.TotalCoins) {
+    int value = -1;
+    auto [end, error] = std::from_chars(price.data(), price.data() + price.size(), value);
+    EXPECT_TRUE(error == std::errc() && end == price.data() + price.size() && value >= 0) << price;
+  }
+  // The panel's first look is vehicle 0's.
+  EXPECT_TRUE(shown("Canvas/VehicleCarousel/StartButton"));
+  EXPECT_FALSE(shown("Canvas/VehicleCarousel/BuyButton"));
+  EXPECT_TRUE(shown("Canvas/VehicleCarousel/Name0"));
+  EXPECT_FALSE(shown("Canvas/VehicleCarousel/Name1"));
+}
+
+TEST_F(VehicleCarouselPrefab, TheButtonsBrowseBuyAndStart) {
+  engine_->prefs().setInt("GetCoins", 600);
+  ASSERT_TRUE(press("Canvas/VehicleCarousel/NextButton"));
+  EXPECT_EQ(carousel().currentIndex, 1);
+  EXPECT_TRUE(shown("Canvas/VehicleCarousel/BuyButton"));
+  EXPECT_EQ(object("Canvas/VehicleCarousel/BuyButton/Price")->getComponent<platform::Text>()->text, carousel().TotalCoins[1]);
+  ASSERT_TRUE(press("Canvas/VehicleCarousel/BuyButton"));
+  EXPECT_EQ(engine_->prefs().getInt("Cars1", 0), 1);
+  EXPECT_TRUE(shown("Canvas/VehicleCarousel/NewCarUnlocked"));
+  EXPECT_TRUE(shown("Canvas/VehicleCarousel/StartButton"));
+
+  frames(40);
+  ASSERT_TRUE(press("Canvas/VehicleCarousel/NextButton"));
+  ASSERT_TRUE(press("Canvas/VehicleCarousel/BuyButton"));
+  EXPECT_TRUE(shown("Canvas/VehicleCarousel/NotEnoughCoins"));
+  ASSERT_TRUE(press("Canvas/VehicleCarousel/NotEnoughCoins/OK"));
+  EXPECT_FALSE(shown("Canvas/VehicleCarousel/NotEnoughCoins"));
+
+  frames(40);
+  ASSERT_TRUE(press("Canvas/VehicleCarousel/PreviousButton"));
+  EXPECT_EQ(carousel().currentIndex, 1);
+  ASSERT_TRUE(press("Canvas/VehicleCarousel/StartButton"));
+  EXPECT_EQ(play::GameManagerScript::statics(*engine_).CurrentCar_active, 1);
+}
+
+}  // namespace
+}  // namespace frontend::tests
