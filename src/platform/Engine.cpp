@@ -101,17 +101,20 @@ void Engine::endFrame() {
     }
   std::erase_if(delayedDestroy_, [](const DelayedDestroy& d) { return !d.object; });
 
+  destroyQueued();
+  prefs_->flushIfChanged();
+  signals_.frameEnded.notify();
+  if (quitRequested_) quit();
+}
+
+void Engine::destroyQueued() {
   for (std::size_t i = 0; i < destroyQueue_.size(); ++i)
     if (Object* o = destroyQueue_[i].get()) destroyNow(*o);
   destroyQueue_.clear();
   for (std::size_t i = 0; i < componentDestroyQueue_.size(); ++i)
     if (Component* c = componentDestroyQueue_[i].get()) destroyComponentNow(*c);
   componentDestroyQueue_.clear();
-
   compactLists();
-  prefs_->flushIfChanged();
-  signals_.frameEnded.notify();
-  if (quitRequested_) quit();
 }
 
 void Engine::postToMainThread(std::function<void()> task) {
@@ -124,6 +127,8 @@ void Engine::postToMainThread(std::function<void()> task) {
 bool Engine::openFirstScene(std::string_view name) {
   if (!scenes_.load(name)) return false;
   applySceneLoad();
+  // As at the end of a frame: what the load's hooks destroyed never sees a frame.
+  destroyQueued();
   return scenes_.activeName() == name;
 }
 

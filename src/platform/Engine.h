@@ -138,8 +138,9 @@ public:
   /// The live object in a handle slot, or null.
   Object* resolveObject(std::uint32_t index, std::uint32_t generation) const;
 
-  /// Opens scene `name` at once (start-up, before the first frame); false with a log line when it
-  /// is not in the catalogue or cannot be read.
+  /// Opens scene `name` at once (start-up, before the first frame), and destroys what its hooks ask
+  /// to destroy, as a load at the end of a frame does; false with a log line when it is not in the
+  /// catalogue or cannot be read.
   bool openFirstScene(std::string_view name);
 
   /// Delivers a trigger event of `other`'s collider to the components of `self` (enabled or not),
@@ -207,6 +208,7 @@ private:
   void dispatch(int list, Fn&& call);
   void endFrame();
   void applySceneLoad();
+  void destroyQueued();
   void destroyNow(Object& object);
   void destroyComponentNow(Component& component);
   void compactLists();
