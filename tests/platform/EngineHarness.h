@@ -64,6 +64,11 @@ public:
     return engine_->createObject(std::move(name), parent).addComponent<Probe>();
   }
 
+  /// Runs `action` whenever the probe of object `name` records `hook` (probes made by loads too).
+  void onHook(const std::string& name, const std::string& hook, std::function<void(Probe&)> action) {
+    engine_->statics<HookLog>().actions[name + ":" + hook] = std::move(action);
+  }
+
   /// Every "object:hook" line recorded so far.
   std::vector<std::string>& hooks() { return engine_->statics<HookLog>().lines; }
   /// The recorded lines whose hook is `hook` (the part after the colon, exactly).

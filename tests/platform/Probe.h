@@ -17,12 +17,17 @@
 
 namespace platform::tests {
 
-/// The shared hook log of one engine (an engine static, so each test's engine starts empty).
+class Probe;
+
+/// The shared hook log of one engine (an engine static, so each test's engine starts empty), and
+/// actions for probes that a scene load makes: `actions["Name:hook"]` runs in that hook.
 struct HookLog {
   std::vector<std::string> lines;
+  std::map<std::string, std::function<void(Probe&)>> actions;
 };
 
-/// Records every hook and operation call; `on[hook]` runs right after the hook is recorded.
+/// Records every hook and operation call; `on[hook]` (and the log's action for "Name:hook") runs
+/// right after the hook is recorded.
 class Probe : public Component {
 public:
   // Editor fields, one of each kind.
@@ -41,8 +46,11 @@ public:
   std::map<std::string, std::function<void(Probe&)>> on;
 
   void record(const std::string& what) {
-    engine().statics<HookLog>().lines.push_back(object().name() + ":" + what);
+    HookLog& log = engine().statics<HookLog>();
+    const std::string line = object().name() + ":" + what;
+    log.lines.push_back(line);
     if (auto it = on.find(what); it != on.end()) it->second(*this);
+    if (auto it = log.actions.find(line); it != log.actions.end()) it->second(*this);
   }
 
   void onCreate() override { record("create"); }

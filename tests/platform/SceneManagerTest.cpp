@@ -113,6 +113,82 @@ TEST(SceneManagerTest, SurvivorsAreNotCreatedOrStartedAgain) {
   EXPECT_EQ(h.count("Keeper:frame"), 3);
 }
 
+// The game's singletons keep the first instance, mark it to survive loads and destroy later copies.
+struct KeeperStatics {
+  Ref<Probe> instance;
+};
+
+TEST(SceneManagerTest, ALaterCopyOfASingletonIsGoneBeforeItStartsOrSeesAFrame) {
+  EngineHarness h;
+  Engine& e = h.engine();
+  h.onHook("Keeper", "create", [](Probe& self) {
+    Ref<Probe>& instance = self.engine().statics<KeeperStatics>().instance;
+    if (instance && instance.get() != &self) {
+      self.engine().destroy(self.object());
+      return;
+    }
+    instance = &self;
+    self.engine().markPersistent(self.object());
+  });
+  ASSERT_TRUE(h.open("Menu", sceneOf({"Keeper", "Menu"})));
+  e.scenes().addScene("Level", sceneOf({"Level"}));
+  h.frames(1);
+  Probe* first = e.statics<KeeperStatics>().instance.get();
+  for (const char* scene : {"Level", "Menu", "Level", "Menu"}) {
+    e.scenes().load(scene);
+    h.frames(2);
+  }
+  EXPECT_EQ(e.statics<KeeperStatics>().instance.get(), first);
+  EXPECT_EQ(e.findAllByType<Probe>().size(), 2u) << "the first keeper and this menu";
+  EXPECT_EQ(e.findByType<Probe>(), first);
+  EXPECT_EQ(h.count("Keeper:create"), 3);
+  EXPECT_EQ(h.count("Keeper:destroy"), 2);
+  EXPECT_EQ(h.count("Keeper:start"), 1) << "the copies never start";
+  EXPECT_EQ(h.count("Keeper:frame"), 9) << "only the first keeper sees frames";
+}
+
+TEST(SceneManagerTest, ALoadRequestedWhileAnotherIsTakingEffectWaitsForTheNextFrame) {
+  EngineHarness h;
+  Engine& e = h.engine();
+  ASSERT_TRUE(h.open("Menu", sceneOf({"Menu"})));
+  e.scenes().addScene("Redirect", sceneOf({"Redirect"}));
+  e.scenes().addScene("Final", sceneOf({"Final"}));
+  h.onHook("Redirect", "create", [](Probe& self) { self.engine().scenes().load("Final"); });
+  e.scenes().load("Redirect");
+  h.frames(1);
+  EXPECT_EQ(e.scenes().activeName(), "Redirect");
+  EXPECT_EQ(e.scenes().pending(), 2);
+  h.frames(1);
+  EXPECT_EQ(e.scenes().activeName(), "Final");
+  EXPECT_EQ(h.objectNames(), Lines{"Final"});
+}
+
+TEST(SceneManagerTest, HooksOfALoadMayDeactivateOrDestroyObjectsLaterInTheFile) {
+  EngineHarness h;
+  h.onHook("First", "create", [](Probe& self) {
+    Engine& e = self.engine();
+    e.findByNameIncludingInactive("Second")->setActive(false);
+    e.destroy(*e.findByNameIncludingInactive("Third"));
+  });
+  ASSERT_TRUE(h.open("1", sceneOf({"First", "Second", "Third"})));
+  EXPECT_EQ(h.hooks(), (Lines{"First:create", "First:enable", "Third:create", "Third:enable", "Third:disable",
+                              "Third:destroy"}))
+      << "as after a load at the end of a frame, what the load's hooks destroy is gone before the first frame";
+  h.frames(1);
+  EXPECT_EQ(h.objectNames(), (Lines{"First", "Second"}));
+  EXPECT_EQ(h.count("Second:create"), 0);
+  EXPECT_EQ(h.count("Third:start"), 0);
+
+  // The same during play.
+  h.engine().scenes().addScene("2", sceneOf({"First", "Second", "Third"}));
+  h.hooks().clear();
+  h.engine().scenes().load("2");
+  h.frames(2);
+  EXPECT_EQ(h.objectNames(), (Lines{"First", "Second"}));
+  EXPECT_EQ(h.count("Third:destroy"), 1);
+  EXPECT_EQ(h.count("Third:start"), 0);
+}
+
 // A catalogue of file scenes next to files that are not in it.
 class SceneCatalogueTest : public ::testing::Test {
 protected:
