@@ -44,7 +44,8 @@ void CarController::onPhysicsStep() {
   const Vec3 v = rb ? rb->velocity() : Vec3(0);
   const float forwardKmh = glm::dot(v, transform().forward()) * 3.6f;
 
-  // Braking while still rolling forward brakes; at a standstill the brake pedal backs up.
+  // Braking while still rolling forward brakes; at a standstill the brake pedal backs up. Throttle
+  // against the rolling direction brakes until the car stands.
   float drive = throttle;
   float brakeAmount = 0.0f;
   if (brake > 0) {
@@ -52,6 +53,10 @@ void CarController::onPhysicsStep() {
       brakeAmount = brake;
     else
       drive = std::min(drive, -brake);
+  }
+  if ((drive < 0 && forwardKmh > 1.0f) || (drive > 0 && forwardKmh < -1.0f)) {
+    brakeAmount = std::max(brakeAmount, std::abs(drive));
+    drive = 0.0f;
   }
   const float limit = drive >= 0 ? maxSpeed : maxReverseSpeed;
   const float fade = limit > 0 ? std::clamp(1.0f - std::abs(forwardKmh) / limit, 0.0f, 1.0f) : 0.0f;

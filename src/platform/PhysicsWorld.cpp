@@ -751,18 +751,52 @@ void PhysicsWorld::collectEvents() {
 
 namespace {
 
+// The ray's entry into a box of half extents `half` at `pose`, as a fraction of from -> to; the
+// normal is in world axes. False when the ray misses or starts inside.
+bool rayBox(const btTransform& pose, const btVector3& half, const btVector3& from, const btVector3& to, float& fraction,
+            btVector3& normal) {
+  const btTransform inv = pose.inverse();
+  const btVector3 o = inv * from;
+  const btVector3 d = inv.getBasis() * (to - from);
+  float tNear = -std::numeric_limits<float>::infinity(), tFar = std::numeric_limits<float>::infinity();
+  int axis = -1;
+  float sign = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (std::abs(d[i]) < 1e-12f) {
+      if (o[i] < -half[i] || o[i] > half[i]) return false;
+      continue;
+    }
+    float t1 = (-half[i] - o[i]) / d[i], t2 = (half[i] - o[i]) / d[i];
+    float side = -1;
+    if (t1 > t2) std::swap(t1, t2), side = 1;
+    if (t1 > tNear) tNear = t1, axis = i, sign = side;
+    tFar = std::min(tFar, t2);
+  }
+  if (axis < 0 || tNear > tFar || tNear < 0 || tNear > 1) return false;
+  btVector3 n(0, 0, 0);
+  n[axis] = sign;
+  fraction = tNear;
+  normal = pose.getBasis() * n;
+  return true;
+}
+
+// Ray filter and collector. Bullet's ray against a convex shape stops within a tolerance of the
+// surface (centimetres on a long box, and it can miss a very long one), which wheels cannot live
+// with: boxes, alone or as the children of a body, are tested exactly here and skipped by Bullet.
 struct RayFilter : btCollisionWorld::ClosestRayResultCallback {
-  RayFilter(const btVector3& from, const btVector3& to, std::uint32_t mask, bool triggers, const btCollisionObject* skip,
-            const PhysicsWorld& w)
-      : ClosestRayResultCallback(from, to), layerMask(mask), hitTriggers(triggers), ignore(skip), world(w) {}
+  RayFilter(const btVector3& from, const btVector3& to, std::uint32_t mask, bool triggers, const btCollisionObject* skip)
+      : ClosestRayResultCallback(from, to), layerMask(mask), hitTriggers(triggers), ignore(skip) {}
   std::uint32_t layerMask;
   bool hitTriggers;
   const btCollisionObject* ignore;
-  const PhysicsWorld& world;
   int childIndex = -1;
+  // The nearest exact box hit so far.
+  mutable float boxFraction = 2.0f;
+  mutable const btCollisionObject* boxObject = nullptr;
+  mutable int boxChild = -1;
+  mutable btVector3 boxNormal{0, 1, 0};
 
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  bool accepts(const btCollisionObject* o) const {
     if (!o || o == ignore) return false;
     if (o->getUserIndex() == kindEntry) {
       const auto* e = static_cast<const PhysicsWorld::Entry*>(o->getUserPointer());
@@ -776,49 +810,44 @@ struct RayFilter : btCollisionWorld::ClosestRayResultCallback {
       return (layerMask >> static_cast<const PhysicsWorld::Actor*>(o->getUserPointer())->body->object().layer()) & 1u;
     return false;
   }
+
+  // True when every part of the shape is a box, after testing them; false leaves it to Bullet.
+  bool exactBoxes(const btCollisionObject& o) const {
+    const btCollisionShape* shape = o.getCollisionShape();
+    const auto test = [&](const btTransform& pose, const btCollisionShape* box, int child) {
+      float f;
+      btVector3 n;
+      if (rayBox(pose, static_cast<const btBoxShape*>(box)->getHalfExtentsWithMargin(), m_rayFromWorld, m_rayToWorld, f, n) &&
+          f < boxFraction) {
+        boxFraction = f;
+        boxObject = &o;
+        boxChild = child;
+        boxNormal = n;
+      }
+    };
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+      test(o.getWorldTransform(), shape, -1);
+      return true;
+    }
+    if (!shape->isCompound()) return false;
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    for (int i = 0; i < compound->getNumChildShapes(); ++i)
+      if (compound->getChildShape(i)->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    for (int i = 0; i < compound->getNumChildShapes(); ++i)
+      test(o.getWorldTransform() * compound->getChildTransform(i), compound->getChildShape(i), i);
+    return true;
+  }
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!accepts(o)) return false;
+    return !exactBoxes(*o);
+  }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
   }
 };
-
-// Bullet's ray against a convex shape stops within a tolerance of the surface (centimetres on a
-// long box); wheels need the exact distance, so box hits are redone with the slab test.
-void refineBoxHit(const btCollisionObject& o, int childIndex, const Vec3& origin, const Vec3& dir, RaycastHit& hit) {
-  const btCollisionShape* shape = o.getCollisionShape();
-  btTransform pose = o.getWorldTransform();
-  if (shape->isCompound()) {
-    const auto* compound = static_cast<const btCompoundShape*>(shape);
-    if (childIndex < 0 || childIndex >= compound->getNumChildShapes()) return;
-    pose = pose * compound->getChildTransform(childIndex);
-    shape = compound->getChildShape(childIndex);
-  }
-  if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return;
-  const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
-  const btTransform inv = pose.inverse();
-  const btVector3 o0 = inv * bt(origin);
-  const btVector3 d = inv.getBasis() * bt(dir);
-  float tNear = -std::numeric_limits<float>::infinity(), tFar = std::numeric_limits<float>::infinity();
-  int axis = -1;
-  float sign = 0;
-  for (int i = 0; i < 3; ++i) {
-    if (std::abs(d[i]) < 1e-12f) {
-      if (o0[i] < -half[i] || o0[i] > half[i]) return;
-      continue;
-    }
-    float t1 = (-half[i] - o0[i]) / d[i], t2 = (half[i] - o0[i]) / d[i];
-    float s = -1;
-    if (t1 > t2) std::swap(t1, t2), s = 1;
-    if (t1 > tNear) tNear = t1, axis = i, sign = s;
-    tFar = std::min(tFar, t2);
-  }
-  if (axis < 0 || tNear > tFar || tNear < 0) return;
-  btVector3 n(0, 0, 0);
-  n[axis] = sign;
-  hit.distance = tNear;
-  hit.point = origin + dir * tNear;
-  hit.normal = glm::normalize(vec(pose.getBasis() * n));
-}
 
 }  // namespace
 
@@ -844,22 +873,23 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& 
   if (ignore)
     if (const Actor* a = actorOf(*ignore)) skip = a->rb.get();
   const btVector3 from = bt(origin), to = bt(origin + dir * reach);
-  RayFilter cb(from, to, layerMask.value_or(defaultRaycastLayers_), hitTriggers, skip, *this);
-  cb.m_flags |= btTriangleRaycastCallback::kF_UseSubSimplexConvexCastRaytest;
+  RayFilter cb(from, to, layerMask.value_or(defaultRaycastLayers_), hitTriggers, skip);
   world_->rayTest(from, to, cb);
-  if (!cb.hasHit()) return std::nullopt;
+  const bool bulletHit = cb.hasHit() && cb.m_closestHitFraction < cb.boxFraction;
+  if (!bulletHit && !cb.boxObject) return std::nullopt;
   RaycastHit hit;
-  hit.point = vec(cb.m_hitPointWorld);
-  hit.normal = glm::normalize(vec(cb.m_hitNormalWorld));
-  hit.distance = cb.m_closestHitFraction * reach;
-  const btCollisionObject* o = cb.m_collisionObject;
-  refineBoxHit(*o, cb.childIndex, origin, dir, hit);
+  const btCollisionObject* o = bulletHit ? cb.m_collisionObject : cb.boxObject;
+  const float fraction = bulletHit ? cb.m_closestHitFraction : cb.boxFraction;
+  const int childIndex = bulletHit ? cb.childIndex : cb.boxChild;
+  hit.distance = fraction * reach;
+  hit.point = origin + dir * hit.distance;
+  hit.normal = glm::normalize(vec(bulletHit ? cb.m_hitNormalWorld : cb.boxNormal));
   if (o->getUserIndex() == kindActor) {
     const auto* a = static_cast<const Actor*>(o->getUserPointer());
     hit.body = a->body;
     hit.object = &a->body->object();
-    if (cb.childIndex >= 0 && static_cast<std::size_t>(cb.childIndex) < a->children.size()) {
-      hit.collider = a->children[static_cast<std::size_t>(cb.childIndex)]->collider;
+    if (childIndex >= 0 && static_cast<std::size_t>(childIndex) < a->children.size()) {
+      hit.collider = a->children[static_cast<std::size_t>(childIndex)]->collider;
       hit.object = &hit.collider->object();
     }
   } else {

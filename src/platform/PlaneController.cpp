@@ -27,21 +27,22 @@ void PlaneController::onPhysicsStep() {
   const float th = std::clamp(throttle, 0.0f, 1.0f);
   const float p = std::clamp(pitch, -1.0f, 1.0f);
 
+  // Angle of attack: how far the nose stands above the flight path, in the pitch plane.
+  const float speed = glm::length(v);
+  const float aoa = speed > 1.0f ? std::atan2(-glm::dot(v, up), std::max(vf, 1e-3f)) : 0.0f;
+  const float liftFactor = std::clamp(liftAtZero + liftSlope * glm::degrees(aoa), -maxLift, maxLift);
+
   Vec3 force = forward * (th * maxThrust);
-  // Lift only from air flowing over the wings nose first.
-  if (vf > 0) force += up * (liftCoefficient * vf * vf);
-  force -= v * (dragCoefficient * glm::length(v));
+  if (vf > 0) force += up * (liftCoefficient * vf * vf * liftFactor);
+  force -= v * (dragCoefficient * speed);
   rb->addForce(force);
 
-  // Nose up is a turn about -right (the right axis turns the nose down).
-  Vec3 torque = -right * (p * pitchTorque * std::max(1.0f, std::abs(vf)));
-  const float speed = glm::length(v);
-  if (speed > 1.0f) {
-    // Weather-vane: turn the nose towards the flight path within the pitch plane.
-    const Vec3 flight = v / speed;
-    const float off = glm::dot(glm::cross(forward, flight), right);  // + when the path is below the nose
-    torque += right * (off * stability * std::max(0.0f, vf));
-  }
+  // Nose up is a turn about -right (a turn about the right axis lowers the nose). The controls ask
+  // for a rate; the torque closes the gap to it. The air turns the nose towards the flight path.
+  const float noseUpRate = -glm::dot(rb->angularVelocity(), right);
+  const float wanted = glm::radians(p * pitchRate);
+  Vec3 torque = -right * ((wanted - noseUpRate) * pitchResponse * std::max(rb->mass, 1.0f));
+  torque += right * (aoa * stability * std::max(0.0f, vf));
   rb->addTorque(torque);
 
   const bool idle = th <= 0.0f;
@@ -57,8 +58,12 @@ void PlaneController::reflect(TypeBuilder<PlaneController>& t) {
       .field("useHeldControls", &PlaneController::useHeldControls)
       .field("maxThrust", &PlaneController::maxThrust)
       .field("liftCoefficient", &PlaneController::liftCoefficient)
+      .field("liftAtZero", &PlaneController::liftAtZero)
+      .field("liftSlope", &PlaneController::liftSlope)
+      .field("maxLift", &PlaneController::maxLift)
       .field("dragCoefficient", &PlaneController::dragCoefficient)
-      .field("pitchTorque", &PlaneController::pitchTorque)
+      .field("pitchRate", &PlaneController::pitchRate)
+      .field("pitchResponse", &PlaneController::pitchResponse)
       .field("stability", &PlaneController::stability)
       .field("groundBrakeTorque", &PlaneController::groundBrakeTorque)
       .readOnly("forwardSpeed", &PlaneController::forwardSpeed_);

@@ -26,9 +26,12 @@ void WheelCollider::onDisable() {
 bool WheelCollider::probe(Rigidbody& body) {
   PhysicsWorld& world = engine().service<PhysicsWorld>();
   const Transform& t = transform();
-  const Vec3 origin = t.transformPoint(center);
+  // The ray starts a wheel radius above the rest point, so a wheel pushed into the ground by a
+  // hard landing still finds it (and the bump stop pushes back).
+  const float lift = std::max(0.0f, radius);
+  const Vec3 origin = t.transformPoint(center) + t.up() * lift;
   const Vec3 down = -t.up();
-  const float reach = std::max(0.0f, suspensionDistance) + std::max(0.0f, radius);
+  const float reach = std::max(0.0f, suspensionDistance) + std::max(0.0f, radius) + lift;
   std::uint32_t mask = 0;
   for (int l = 0; l < Object::layerCount; ++l)
     if (world.layersCollide(body.object().layer(), l)) mask |= 1u << l;
@@ -37,7 +40,7 @@ bool WheelCollider::probe(Rigidbody& body) {
   hit_.point = hit->point;
   hit_.normal = hit->normal;
   hit_.object = hit->object;
-  hitDistance_ = hit->distance;
+  hitDistance_ = hit->distance - lift;
   return true;
 }
 
@@ -72,7 +75,8 @@ void WheelCollider::simulate(Rigidbody& body, float dt, int groundedWheels) {
   fwd -= n * glm::dot(fwd, n);
   if (glm::dot(fwd, fwd) < 1e-8f) fwd = t.forward();
   fwd = glm::normalize(fwd);
-  const Vec3 side = glm::normalize(glm::cross(n, fwd));
+  Vec3 side = glm::cross(n, fwd);
+  side = glm::dot(side, side) > 1e-8f ? glm::normalize(side) : t.right();
   const float vf = glm::dot(v, fwd);
   const float vs = glm::dot(v, side);
   hit_.forwardSpeed = vf;
