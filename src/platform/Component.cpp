@@ -38,8 +38,9 @@ bool Component::startSequence(std::string_view name, const Arg& arg) {
     engine().log().write(fmt::format("{}.{} takes {}", type_->name, name, argKindName(info->arg)));
     return false;
   }
-  startSequence(info->make(*this, fitted), std::string(name));
-  return true;
+  const bool active = object_->activeInHierarchy();
+  startSequence(info->make(*this, fitted), std::string(name));  // on an inactive object: refused, logged
+  return active;
 }
 
 void Component::stopAllSequences() { engine().scheduler().stopSequencesOf(*this); }

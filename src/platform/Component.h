@@ -66,7 +66,8 @@ public:
   /// not started (and a log line says so). `name` is for diagnostics and `stopSequence`.
   void startSequence(Sequence sequence, std::string name = {});
   /// Starts the registered sequence `name` of this type with an optional argument; false (and a
-  /// log line) when the type has no such sequence or the argument does not fit.
+  /// log line) when the type has no such sequence, the argument does not fit or the object is
+  /// inactive.
   bool startSequence(std::string_view name, const Arg& arg = {});
   /// Ends every sequence this component hosts, or those started under `name`.
   void stopAllSequences();
