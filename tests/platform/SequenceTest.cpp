@@ -205,6 +205,9 @@ TEST(SequenceTest, StartingByNameRefusesUnknownNamesAndArgumentsThatDoNotFit) {
   EXPECT_TRUE(h.logged({"Probe", "Nope"}));
   EXPECT_FALSE(host.startSequence("Wait", Arg{std::string("soon")}));
   EXPECT_TRUE(h.logged({"Probe.Wait", "float"}));
+  host.object().setActive(false);
+  EXPECT_FALSE(host.startSequence("Wait", Arg{1.0f}));
+  EXPECT_TRUE(h.logged({"Wait", "\"Host\"", "inactive"}));
   EXPECT_EQ(h.count("Host:Wait begin"), 0);
   EXPECT_EQ(h.engine().scheduler().sequenceCount(), 0u);
 }
