@@ -15,6 +15,7 @@
 
 #include "app/Options.h"
 #include "app/ScriptDriver.h"
+#include "app/WindowLoop.h"
 #include "app/registerAll.h"
 #include "platform/DataFolder.h"
 #include "platform/Engine.h"
@@ -90,9 +91,18 @@ int runApp(int argc, char** argv) {
   }
   config.seed = options->seed.value_or(options->headless ? 1 : std::random_device{}());
 
-  if (!options->headless) {
-    std::fprintf(stderr, "torvane: this build has no window yet; run it with --headless\n");
-    return 2;
+  // A script drives the game on the virtual clock without a window; everything else plays in one.
+  if (!options->headless && !options->script) {
+    WindowSettings window;
+    window.width = options->width;
+    window.height = options->height;
+    window.fullscreen = options->fullscreen;
+    try {
+      return runWindowed(std::move(config), window, options->scene.value_or(""));
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "torvane: %s\n", e.what());
+      return 2;
+    }
   }
 
   if (options->script) {

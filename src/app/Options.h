@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace app {
 
@@ -17,7 +18,15 @@ struct Options {
   std::filesystem::path contentDir;
   int fps = 60;
   std::optional<std::uint64_t> seed;
+  /// Window: fullscreen (--fullscreen) or a window (the default, --windowed) of width x height.
+  bool fullscreen = false;
+  int width = 960;
+  int height = 640;
 };
+
+/// Reads a window size "WIDTHxHEIGHT" (each a whole number from 64 to 16384); false, leaving the
+/// outputs alone, for anything else.
+bool parseWindowSize(std::string_view text, int& width, int& height);
 
 /// Parses the command line. Returns the options, or sets `exitCode` (0 after --help, 2 on an
 /// error, with the message printed) and returns nothing.

@@ -8,6 +8,11 @@ bool Button::click() {
   return true;
 }
 
-void Button::reflect(TypeBuilder<Button>& t) { t.field("interactable", &Button::interactable).field("onClick", &Button::onClick); }
+void Button::reflect(TypeBuilder<Button>& t) {
+  t.field("interactable", &Button::interactable)
+      .field("onClick", &Button::onClick)
+      .field("pressedTint", &Button::pressedTint)
+      .field("disabledTint", &Button::disabledTint);
+}
 
 }  // namespace platform

@@ -1,6 +1,8 @@
-// A UI button: a click list that runs when the player clicks it while it is usable.
+// A UI button: a click list that runs when the player clicks it while it is usable. Its look (the
+// tint of its Image, or a plain backdrop without one) shows whether it is pressed or disabled.
 #pragma once
 
+#include "platform/Color.h"
 #include "platform/Component.h"
 #include "platform/Event.h"
 #include "platform/TypeRegistry.h"
@@ -13,6 +15,9 @@ public:
   bool interactable = true;
   /// Called in order on every accepted click.
   Event onClick;
+  /// Tints multiplied into the button's look while it is pressed, and while it is not interactable.
+  Color pressedTint{0.78f, 0.78f, 0.78f, 1.0f};
+  Color disabledTint{0.78f, 0.78f, 0.78f, 0.5f};
 
   /// A pointer click, as a player's would be: runs `onClick` and returns true, or does nothing and
   /// returns false when the button is inactive, disabled or not interactable.

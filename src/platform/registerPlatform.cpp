@@ -7,6 +7,7 @@
 #include "platform/BicycleInputHub.h"
 #include "platform/BoxCollider.h"
 #include "platform/Button.h"
+#include "platform/Camera.h"
 #include "platform/CameraDirector.h"
 #include "platform/CapsuleCollider.h"
 #include "platform/CarAI.h"
@@ -15,9 +16,12 @@
 #include "platform/FollowCamera.h"
 #include "platform/Helicopter.h"
 #include "platform/Image.h"
+#include "platform/Light.h"
+#include "platform/MeshRenderer.h"
 #include "platform/MotorbikeCamera.h"
 #include "platform/MotorbikeController.h"
 #include "platform/PanelAnimation.h"
+#include "platform/ParticleEmitter.h"
 #include "platform/PlaneController.h"
 #include "platform/Rigidbody.h"
 #include "platform/SphereCollider.h"
@@ -59,6 +63,10 @@ void registerPlatform(TypeRegistry& types) {
   types.add<BicycleInputHub>("BicycleInputHub");
   types.add<AudioSource>("AudioSource");
   types.add<AudioListener>("AudioListener");
+  types.add<Camera>("Camera");
+  types.add<MeshRenderer>("MeshRenderer");
+  types.add<Light>("Light");
+  types.add<ParticleEmitter>("ParticleEmitter");
   types.add<PanelAnimation>("PanelAnimation");
   types.add<TweenPosition>("TweenPosition");
   types.add<TweenScale>("TweenScale");

@@ -1,0 +1,94 @@
+#include "app/WindowLoop.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include <SDL.h>
+
+#include "platform/AudioMixer.h"
+#include "platform/FrameStats.h"
+#include "platform/Gui.h"
+#include "platform/InputRouter.h"
+#include "platform/PhysicsWorld.h"
+#include "platform/Renderer.h"
+#include "platform/Window.h"
+
+namespace app {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+}  // namespace
+
+int runWindowed(platform::EngineConfig config, const WindowSettings& settings, const std::string& firstScene) {
+  if (SDL_Init(SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "torvane: cannot start SDL (%s); run it with --headless\n", SDL_GetError());
+    return 2;
+  }
+  struct SdlQuit {
+    ~SdlQuit() { SDL_Quit(); }
+  } sdlQuit;
+  platform::WindowOptions options;
+  options.width = settings.width;
+  options.height = settings.height;
+  options.fullscreen = settings.fullscreen;
+  std::string error;
+  // The window outlives the engine, so the renderer can free its GL objects while the context lives.
+  std::unique_ptr<platform::Window> window = platform::Window::open(options, error);
+  if (!window) {
+    std::fprintf(stderr, "torvane: %s; run it with --headless\n", error.c_str());
+    return 2;
+  }
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+
+  platform::Engine engine(std::move(config));
+  const std::string first = !firstScene.empty() ? firstScene : engine.build().scenes.empty() ? "" : engine.build().scenes[0].name;
+  if (!engine.openFirstScene(first)) return 2;
+
+  auto& renderer = engine.service<platform::Renderer>();
+  auto& input = engine.service<platform::InputRouter>();
+  auto& audio = engine.service<platform::AudioMixer>();
+  auto& stats = engine.service<platform::FrameStats>();
+  auto& gui = engine.service<platform::Gui>();
+  renderer.attach(*window);
+  audio.start();
+  // Time the physics world's steps for the overlay: the world steps through a timing backend.
+  auto& world = engine.service<platform::PhysicsWorld>();
+  if (world.attached())
+    engine.setPhysics(std::make_unique<platform::TimedPhysics>([&world](double dt) { world.step(dt); }, stats));
+
+  const bool vsync = SDL_GL_GetSwapInterval() == 1;
+  const auto frameBudget = std::chrono::microseconds(16667);
+  auto frameStart = Clock::now();
+  while (!engine.quitRequested()) {
+    const glm::ivec2 size = window->size();
+    const glm::ivec2 drawable = window->drawableSize();
+    input.setWindowSize(size.x, size.y);
+    gui.setScreenSize(drawable.x, drawable.y);
+    const platform::InputRouter::WindowRequests requests = input.pump();
+    if (requests.quit) break;
+    if (requests.toggleFullscreen) window->setFullscreen(!window->fullscreen());
+    if (requests.toggleOverlay) renderer.setOverlayVisible(!renderer.overlayVisible());
+
+    const auto runStart = Clock::now();
+    engine.runFrame();
+    const double runMs = msSince(runStart);
+    audio.update();
+    const auto drawStart = Clock::now();
+    renderer.renderFrame();
+    window->swap();
+    const double drawMs = msSince(drawStart);
+
+    if (!vsync) std::this_thread::sleep_until(frameStart + frameBudget);
+    const auto now = Clock::now();
+    stats.endFrame(std::chrono::duration<double, std::milli>(now - frameStart).count(), runMs, drawMs);
+    frameStart = now;
+  }
+  engine.quit();
+  renderer.detach();
+  return 0;
+}
+
+}  // namespace app

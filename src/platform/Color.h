@@ -1,0 +1,16 @@
+// Colours of the drawing components: RGBA in 0..1, written in scene files as [r, g, b, a].
+#pragma once
+
+#include "platform/FieldCodec.h"
+#include "platform/Math.h"
+
+namespace platform {
+
+/// An RGBA colour, each channel 0..1.
+using Color = glm::vec4;
+
+/// Colours travel as arrays of four numbers.
+template <>
+struct Codec<Color> : VecCodec<4> {};
+
+}  // namespace platform

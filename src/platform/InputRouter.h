@@ -1,0 +1,90 @@
+// Turns the window's SDL events into the game's input: keys into key-downs and held controls
+// (throttle, brake, lean), pointer and touch clicks into button clicks (topmost element first; an
+// open full-screen ad takes every click), drags into swipes, and game controllers into held
+// controls, clicks, the back key and focus moves between buttons.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include <SDL.h>
+
+#include "platform/Button.h"
+#include "platform/CanvasLayout.h"
+#include "platform/Handle.h"
+#include "platform/Math.h"
+
+namespace platform {
+
+class Engine;
+
+/// The input service (`engine.service<platform::InputRouter>()`). Main thread only.
+///
+/// Keys: arrows or W/A/S/D hold "throttle" (up, 1), "brake" (down, 1) and "lean" and "steer" (left
+/// -1, right +1); Escape is the back key "escape"; Enter or Space click the focused button; Tab and
+/// Shift+Tab move the focus; any other key goes down under its lower-case SDL name ("k", "f5").
+/// Controllers: the left stick's X and the d-pad-free triggers hold lean/steer, throttle (right
+/// trigger) and brake (left trigger); A clicks the focused button, B is the back key, the d-pad
+/// moves the focus to the nearest button that way. Pointer: a press and release within
+/// `dragThreshold` reference pixels is a click on the button under it; a longer drag is a swipe.
+class InputRouter {
+public:
+  /// Reference pixels a pointer may move between press and release and still click.
+  static constexpr float dragThreshold = 30.0f;
+  /// Stick and trigger values below this count as released.
+  static constexpr float deadZone = 0.2f;
+
+  /// What the window loop itself must act on, from the events of one pump.
+  struct WindowRequests {
+    bool quit = false;
+    bool toggleFullscreen = false;  // F11
+    bool toggleOverlay = false;     // F3
+  };
+
+  explicit InputRouter(Engine& engine);
+  ~InputRouter();
+
+  /// The window's size in window-system units, for pointer coordinates (960 x 640 until told).
+  void setWindowSize(int width, int height);
+  const CanvasLayout& layout() const { return layout_; }
+
+  /// Reads every waiting SDL event and handles it; returns what the window loop must do.
+  WindowRequests pump();
+  /// Handles one event (also the part of `pump` for one event).
+  void handle(const SDL_Event& event, WindowRequests& requests);
+
+  /// The button with the keyboard or controller focus, if any.
+  Button* focused() const { return focused_.get(); }
+  /// The button pressed under a held pointer, if any.
+  Button* pressed() const { return pressed_.get(); }
+  /// Whether the focus outline should show (after keyboard or controller navigation).
+  bool showFocus() const { return showFocus_; }
+
+private:
+  void keyDown(const SDL_KeyboardEvent& key);
+  void keyUp(const SDL_KeyboardEvent& key);
+  void pointerDown(Vec2 window);
+  void pointerUp(Vec2 window);
+  void pointerMove(Vec2 window);
+  void controllerButton(const SDL_ControllerButtonEvent& button, bool down);
+  void controllerAxis(const SDL_ControllerAxisEvent& axis);
+  void applyHeld();
+  void clickFocused();
+  void moveFocus(Vec2 direction);
+  void cycleFocus(int step);
+  void publish();
+
+  Engine& engine_;
+  CanvasLayout layout_;
+  std::map<SDL_Keycode, bool> keys_;
+  float stickX_ = 0, triggerLeft_ = 0, triggerRight_ = 0;
+  std::map<SDL_JoystickID, SDL_GameController*> controllers_;
+  std::optional<Vec2> pointerStart_;  // reference pixels
+  Ref<Button> pressed_;
+  Ref<Button> focused_;
+  bool showFocus_ = false;
+  bool adPressed_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,333 @@
+// Window input through SDL's own event queue: key, mouse, touch and controller events are pushed
+// with SDL_PushEvent, pumped by the input service, and checked in the engine's input and in button
+// clicks.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "platform/AdmobAds.h"
+#include "platform/InputRouter.h"
+#include "platform/RenderHarness.h"
+
+namespace platform::tests {
+namespace {
+
+class InputRouterTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError(); }
+  static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_EVENTS); }
+
+  void SetUp() override {
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    router().setWindowSize(960, 640);
+  }
+
+  InputRouter& router() { return h.engine().service<InputRouter>(); }
+  Input& input() { return h.engine().input(); }
+
+  static void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+  static void key(SDL_EventType type, SDL_Keycode k, Uint16 mod = KMOD_NONE) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = k;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(k);
+    e.key.keysym.mod = mod;
+    push(e);
+  }
+  static void tap(SDL_Keycode k, Uint16 mod = KMOD_NONE) {
+    key(SDL_KEYDOWN, k, mod);
+    key(SDL_KEYUP, k, mod);
+  }
+  // Window coordinates, y down, in the 960 x 640 window.
+  static void mouse(SDL_EventType type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.x = x;
+      e.motion.y = y;
+    } else {
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.button.x = x;
+      e.button.y = y;
+    }
+    push(e);
+  }
+  static void axis(Uint8 which, Sint16 value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = which;
+    e.caxis.value = value;
+    push(e);
+  }
+  static void pad(Uint8 button) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = button;
+    e.cbutton.state = SDL_PRESSED;
+    push(e);
+    e.type = SDL_CONTROLLERBUTTONUP;
+    e.cbutton.state = SDL_RELEASED;
+    push(e);
+  }
+
+  /// A button at reference rect (x, y, w, h) whose click calls its own ClickCounter.
+  ClickCounter& button(const std::string& name, float x, float y, float w, float h, bool interactable = true) {
+    Object& o = this->h.element(name, x, y, w, h);
+    ClickCounter& c = o.addComponent<ClickCounter>();
+    Button& b = o.addComponent<Button>();
+    b.interactable = interactable;
+    b.onClick.bindings.push_back({Ref<Object>(&o), "ClickCounter", "Hit", {}});
+    return c;
+  }
+
+  /// Pumps the queue and runs a frame, so queued key presses become this frame's.
+  InputRouter::WindowRequests pumpAndFrame() {
+    InputRouter::WindowRequests r = router().pump();
+    h.frame0();
+    return r;
+  }
+
+  RenderHarness h;
+};
+
+TEST_F(InputRouterTest, HeldKeysDriveThrottleBrakeAndLean) {
+  struct Case {
+    SDL_Keycode key;
+    const char* control;
+    float value;
+  };
+  const Case cases[] = {{SDLK_UP, Input::throttle, 1},  {SDLK_w, Input::throttle, 1}, {SDLK_DOWN, Input::brake, 1},
+                        {SDLK_s, Input::brake, 1},      {SDLK_LEFT, Input::lean, -1}, {SDLK_a, Input::lean, -1},
+                        {SDLK_RIGHT, Input::lean, 1},   {SDLK_d, Input::lean, 1},     {SDLK_RIGHT, Input::steer, 1}};
+  for (const Case& c : cases) {
+    key(SDL_KEYDOWN, c.key);
+    router().pump();
+    EXPECT_EQ(input().held(c.control), c.value) << SDL_GetKeyName(c.key) << " " << c.control;
+    key(SDL_KEYUP, c.key);
+    router().pump();
+    EXPECT_EQ(input().held(c.control), 0.0f) << SDL_GetKeyName(c.key) << " " << c.control << " after release";
+  }
+}
+
+TEST_F(InputRouterTest, OppositeLeanKeysCancelAndOneReleaseLeavesTheOther) {
+  key(SDL_KEYDOWN, SDLK_LEFT);
+  key(SDL_KEYDOWN, SDLK_RIGHT);
+  router().pump();
+  EXPECT_EQ(input().held(Input::lean), 0.0f);
+  key(SDL_KEYUP, SDLK_LEFT);
+  router().pump();
+  EXPECT_EQ(input().held(Input::lean), 1.0f);
+}
+
+TEST_F(InputRouterTest, KeysGoDownByNameForOneFrame) {
+  struct Case {
+    SDL_Keycode key;
+    const char* name;
+  };
+  for (const Case& c : {Case{SDLK_ESCAPE, "escape"}, Case{SDLK_k, "k"}, Case{SDLK_AC_BACK, "escape"}, Case{SDLK_F5, "f5"}}) {
+    tap(c.key);
+    pumpAndFrame();
+    EXPECT_TRUE(input().keyDown(c.name)) << c.name;
+    pumpAndFrame();
+    EXPECT_FALSE(input().keyDown(c.name)) << c.name << " in the next frame";
+  }
+}
+
+TEST_F(InputRouterTest, WindowKeysAndQuitGoToTheWindowLoop) {
+  tap(SDLK_F11);
+  tap(SDLK_F3);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  push(quit);
+  const InputRouter::WindowRequests r = pumpAndFrame();
+  EXPECT_TRUE(r.toggleFullscreen);
+  EXPECT_TRUE(r.toggleOverlay);
+  EXPECT_TRUE(r.quit);
+  EXPECT_FALSE(input().keyDown("f11"));
+}
+
+TEST_F(InputRouterTest, MouseClickHitsTheTopmostButtonUnderThePointer) {
+  ClickCounter& below = button("Below", 100, 100, 200, 100);
+  ClickCounter& above = button("Above", 150, 120, 200, 100);
+  // Reference (200, 150) is window (200, 640 - 150): inside both; "Above" was made later, so on top.
+  mouse(SDL_MOUSEBUTTONDOWN, 200, 490);
+  mouse(SDL_MOUSEBUTTONUP, 202, 488);
+  router().pump();
+  EXPECT_EQ(above.hits, 1);
+  EXPECT_EQ(below.hits, 0);
+  // Only "Below" is under reference (110, 110).
+  mouse(SDL_MOUSEBUTTONDOWN, 110, 530);
+  mouse(SDL_MOUSEBUTTONUP, 110, 530);
+  router().pump();
+  EXPECT_EQ(below.hits, 1);
+  EXPECT_EQ(above.hits, 1);
+}
+
+TEST_F(InputRouterTest, PanelOverAButtonBlocksItsClicks) {
+  ClickCounter& c = button("Play", 100, 100, 200, 100);
+  Object& overlay = h.element("Loading", 0, 0, 960, 640);
+  overlay.addComponent<Image>();
+  mouse(SDL_MOUSEBUTTONDOWN, 200, 490);
+  mouse(SDL_MOUSEBUTTONUP, 200, 490);
+  router().pump();
+  EXPECT_EQ(c.hits, 0);
+  overlay.setActive(false);
+  mouse(SDL_MOUSEBUTTONDOWN, 200, 490);
+  mouse(SDL_MOUSEBUTTONUP, 200, 490);
+  router().pump();
+  EXPECT_EQ(c.hits, 1);
+}
+
+TEST_F(InputRouterTest, ClickOnAChildGoesToItsButtonButNotWhenNotInteractable) {
+  ClickCounter& c = button("Play", 100, 100, 200, 100);
+  Object& label = h.element("Label", 20, 20, 50, 50, &c.object());
+  label.addComponent<Text>().text = "Play";
+  mouse(SDL_MOUSEBUTTONDOWN, 130, 640 - 130);
+  mouse(SDL_MOUSEBUTTONUP, 130, 640 - 130);
+  router().pump();
+  EXPECT_EQ(c.hits, 1);
+  c.object().getComponent<Button>()->interactable = false;
+  mouse(SDL_MOUSEBUTTONDOWN, 130, 640 - 130);
+  mouse(SDL_MOUSEBUTTONUP, 130, 640 - 130);
+  router().pump();
+  EXPECT_EQ(c.hits, 1);
+}
+
+TEST_F(InputRouterTest, ReleasingAwayFromThePressedButtonDoesNotClick) {
+  ClickCounter& a = button("A", 100, 100, 50, 50);
+  ClickCounter& b = button("B", 160, 100, 50, 50);
+  mouse(SDL_MOUSEBUTTONDOWN, 125, 640 - 125);
+  mouse(SDL_MOUSEBUTTONUP, 170, 640 - 125);  // 45 px away: a drag, and over another button
+  router().pump();
+  EXPECT_EQ(a.hits, 0);
+  EXPECT_EQ(b.hits, 0);
+}
+
+TEST_F(InputRouterTest, DragsBecomeSwipesInTheirMainDirection) {
+  ClickCounter& c = button("Carousel", 0, 0, 960, 640);
+  struct Case {
+    int dx, dy;  // window pixels, y down
+    SwipeDirection expected;
+  };
+  for (const Case& s : {Case{-200, 10, SwipeDirection::Left}, Case{200, -30, SwipeDirection::Right}, Case{20, -150, SwipeDirection::Up},
+                        Case{-10, 150, SwipeDirection::Down}}) {
+    mouse(SDL_MOUSEBUTTONDOWN, 480, 320);
+    mouse(SDL_MOUSEMOTION, 480 + s.dx / 2, 320 + s.dy / 2);
+    mouse(SDL_MOUSEBUTTONUP, 480 + s.dx, 320 + s.dy);
+    pumpAndFrame();
+    ASSERT_EQ(input().swipes().size(), 1u);
+    EXPECT_EQ(input().swipes()[0], s.expected) << s.dx << "," << s.dy;
+  }
+  EXPECT_EQ(c.hits, 0);
+}
+
+TEST_F(InputRouterTest, TouchTapClicksAndTouchDragSwipes) {
+  ClickCounter& c = button("Play", 100, 100, 200, 100);
+  SDL_Event e{};
+  e.type = SDL_FINGERDOWN;
+  e.tfinger.x = 200.0f / 960;
+  e.tfinger.y = 490.0f / 640;
+  push(e);
+  e.type = SDL_FINGERUP;
+  push(e);
+  router().pump();
+  EXPECT_EQ(c.hits, 1);
+  e.type = SDL_FINGERDOWN;
+  e.tfinger.x = 0.8f;
+  e.tfinger.y = 0.5f;
+  push(e);
+  e.type = SDL_FINGERUP;
+  e.tfinger.x = 0.3f;
+  push(e);
+  pumpAndFrame();
+  ASSERT_EQ(input().swipes().size(), 1u);
+  EXPECT_EQ(input().swipes()[0], SwipeDirection::Left);
+  EXPECT_EQ(c.hits, 1);
+}
+
+TEST_F(InputRouterTest, ControllerSticksAndTriggersHoldControlsOutsideTheDeadZone) {
+  struct Case {
+    Uint8 axis;
+    Sint16 value;
+    const char* control;
+    float expected;
+  };
+  const Case cases[] = {{SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767, Input::throttle, 1.0f},
+                        {SDL_CONTROLLER_AXIS_TRIGGERLEFT, 16384, Input::brake, 0.5f},
+                        {SDL_CONTROLLER_AXIS_LEFTX, -32767, Input::lean, -1.0f},
+                        {SDL_CONTROLLER_AXIS_LEFTX, 3000, Input::lean, 0.0f},
+                        {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0, Input::throttle, 0.0f}};
+  for (const Case& c : cases) {
+    axis(c.axis, c.value);
+    router().pump();
+    EXPECT_NEAR(input().held(c.control), c.expected, 0.01) << c.control << " at " << c.value;
+  }
+}
+
+TEST_F(InputRouterTest, ControllerMovesTheFocusClicksWithAAndGoesBackWithB) {
+  ClickCounter& left = button("Left", 100, 100, 100, 100);
+  ClickCounter& right = button("Right", 400, 100, 100, 100);
+  button("Locked", 700, 100, 100, 100, false);
+  pad(SDL_CONTROLLER_BUTTON_A);  // the first press picks a button
+  router().pump();
+  EXPECT_EQ(router().focused(), left.object().getComponent<Button>());
+  EXPECT_EQ(left.hits, 0);
+  pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+  pad(SDL_CONTROLLER_BUTTON_A);
+  router().pump();
+  EXPECT_EQ(right.hits, 1);
+  pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);  // the locked button cannot take the focus
+  router().pump();
+  EXPECT_EQ(router().focused(), right.object().getComponent<Button>());
+  pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+  pad(SDL_CONTROLLER_BUTTON_A);
+  pad(SDL_CONTROLLER_BUTTON_B);
+  pumpAndFrame();
+  EXPECT_EQ(left.hits, 1);
+  EXPECT_TRUE(input().keyDown("escape"));
+}
+
+TEST_F(InputRouterTest, EnterClicksTheFocusedButtonAndTabMovesOn) {
+  ClickCounter& a = button("A", 100, 100, 100, 100);
+  ClickCounter& b = button("B", 400, 100, 100, 100);
+  tap(SDLK_TAB);
+  tap(SDLK_RETURN);
+  tap(SDLK_TAB);
+  tap(SDLK_SPACE);
+  router().pump();
+  EXPECT_EQ(a.hits, 1);
+  EXPECT_EQ(b.hits, 1);
+  tap(SDLK_TAB, KMOD_LSHIFT);
+  tap(SDLK_RETURN);
+  router().pump();
+  EXPECT_EQ(a.hits, 2);
+}
+
+TEST_F(InputRouterTest, OpenInterstitialTakesClicksAndItsCloseButtonClosesIt) {
+  ClickCounter& c = button("Play", 0, 0, 960, 640);
+  auto& ads = h.engine().service<AdmobAds>();
+  auto ad = ads.createInterstitial("unit");
+  ad->loadAd(AdRequest());
+  ad->show();
+  ASSERT_TRUE(ad->isOpen());
+  mouse(SDL_MOUSEBUTTONDOWN, 480, 320);
+  mouse(SDL_MOUSEBUTTONUP, 480, 320);
+  router().pump();
+  EXPECT_EQ(c.hits, 0);
+  EXPECT_TRUE(ad->isOpen());
+  // The close button sits in the top-right corner of the canvas.
+  mouse(SDL_MOUSEBUTTONDOWN, 960 - 40, 40);
+  mouse(SDL_MOUSEBUTTONUP, 960 - 40, 40);
+  router().pump();
+  EXPECT_FALSE(ad->isOpen());
+  mouse(SDL_MOUSEBUTTONDOWN, 480, 320);
+  mouse(SDL_MOUSEBUTTONUP, 480, 320);
+  router().pump();
+  EXPECT_EQ(c.hits, 1);
+}
+
+}  // namespace
+}  // namespace platform::tests
