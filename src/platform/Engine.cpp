@@ -455,7 +455,8 @@ Object* Engine::resolveObject(std::uint32_t index, std::uint32_t generation) con
 void Engine::deliverTrigger(TriggerPhase phase, Object& self, Object& other) {
   if (!self.activeInHierarchy_) return;
   Ref<Object> keep = &other;
-  for (std::size_t i = 0; i < self.components_.size() && keep; ++i) {
+  // A hook may switch `self` off; from then on its components are on an inactive object.
+  for (std::size_t i = 0; i < self.components_.size() && keep && self.activeInHierarchy_; ++i) {
     Component& c = *self.components_[i];
     if (!c.created_) continue;
     switch (phase) {
@@ -468,7 +469,7 @@ void Engine::deliverTrigger(TriggerPhase phase, Object& self, Object& other) {
 
 void Engine::deliverContact(Object& self, const Collision& collision) {
   if (!self.activeInHierarchy_) return;
-  for (std::size_t i = 0; i < self.components_.size(); ++i) {
+  for (std::size_t i = 0; i < self.components_.size() && self.activeInHierarchy_; ++i) {
     Component& c = *self.components_[i];
     if (c.created_) c.onContact(collision);
   }
