@@ -169,5 +169,23 @@ TEST(HookOrderTest, TriggersAndContactsReachDisabledComponentsButNotInactiveObje
   EXPECT_EQ(h.hooks(), Lines{});
 }
 
+TEST(HookOrderTest, AnObjectDeactivatedByATriggerOrContactHookHearsNoMoreOfIt) {
+  EngineHarness h;
+  Engine& e = h.engine();
+  Probe& first = h.probe("Self");
+  first.object().addComponent<Probe>();
+  Object& other = e.createObject("Other");
+  first.on["triggerEnter Other"] = [](Probe& p) { p.object().setActive(false); };
+  first.on["contact Other"] = [](Probe& p) { p.object().setActive(false); };
+  h.hooks().clear();
+  e.deliverTrigger(TriggerPhase::Enter, first.object(), other);
+  first.object().setActive(true);
+  Collision hit;
+  hit.other = &other;
+  e.deliverContact(first.object(), hit);
+  EXPECT_EQ(h.hooks(), (Lines{"Self:triggerEnter Other", "Self:disable", "Self:disable", "Self:enable", "Self:enable",
+                              "Self:contact Other", "Self:disable", "Self:disable"}));
+}
+
 }  // namespace
 }  // namespace platform::tests
