@@ -52,6 +52,7 @@ float swipejhaz::valueAt(const std::vector<float>& values, int index) const {
 }
 
 void swipejhaz::onEnable() {
+  finishCutShort();
   auto& gestures = engine().service<platform::TouchGestures>();
   unsubscribe();
   gestureListeners_[0] = gestures.swipeStart.add([this](const platform::Gesture& g) { On_SwipeStart(g); });
@@ -71,7 +72,34 @@ void swipejhaz::unsubscribe() {
   gestureListeners_[0] = gestureListeners_[1] = gestureListeners_[2] = 0;
 }
 
-void swipejhaz::onDisable() { unsubscribe(); }
+void swipejhaz::onDisable() {
+  unsubscribe();
+  // Hiding the panel ends its sequences: a slide or banner still waiting would never finish, and
+  // the carousel would stay locked, so they are finished when the panel shows again.
+  if (!object().activeInHierarchy()) {
+    slideCutShort_ = !canMove;
+    bannerCutShort_ = bannerShowing_;
+  }
+}
+
+void swipejhaz::finishCutShort() {
+  if (slideCutShort_) endSlide();
+  if (bannerCutShort_) {
+    setActive(NewCarsUnlocked, false);
+    bannerShowing_ = false;
+  }
+  slideCutShort_ = bannerCutShort_ = false;
+}
+
+void swipejhaz::endSlide() {
+  if (platform::TweenPosition* tween = slide_.get()) {
+    // The slide ends where it was headed even when the tween's own clock is a frame short.
+    tween->transform().setLocalPosition(tween->to);
+    engine().destroy(*tween);
+  }
+  slide_ = nullptr;
+  canMove = true;
+}
 
 void swipejhaz::onDestroy() { unsubscribe(); }
 
@@ -194,6 +222,7 @@ void swipejhaz::BuyCars() {
 
   setActive(coins_Button, false);
   setActive(NewCarsUnlocked, true);
+  bannerShowing_ = true;
   startSequence(newcar(), "newcar");
   setActive(StartLevel_button, true);
   for (const auto& badge : CoinsBuyImages) setActive(badge, false);
@@ -207,18 +236,13 @@ void swipejhaz::StartLevel() {
 
 platform::Sequence swipejhaz::ChangePos() {
   co_await platform::waitScaled(slideSeconds);
-  if (platform::TweenPosition* tween = slide_.get()) {
-    // The slide ends where it was headed even when the tween's own clock is a frame short.
-    tween->transform().setLocalPosition(tween->to);
-    engine().destroy(*tween);
-  }
-  slide_ = nullptr;
-  canMove = true;
+  endSlide();
 }
 
 platform::Sequence swipejhaz::newcar() {
   co_await platform::waitScaled(1.0);
   setActive(NewCarsUnlocked, false);
+  bannerShowing_ = false;
 }
 
 void swipejhaz::reflect(platform::TypeBuilder<swipejhaz>& t) {

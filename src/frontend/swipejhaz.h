@@ -143,9 +143,11 @@ public:
   /// After 1 s of game time: the new-vehicle banner hides.
   platform::Sequence newcar();
 
-  /// When enabled: subscribes the gesture handlers, counts the vehicles, takes the audio source.
+  /// When enabled: finishes a slide or banner that hiding the panel cut short, subscribes the
+  /// gesture handlers, counts the vehicles, takes the audio source.
   void onEnable() override;
-  /// When disabled: unsubscribes the gesture handlers.
+  /// When disabled: unsubscribes the gesture handlers. When the panel itself is hidden, a slide or
+  /// banner still waiting is finished the next time it is enabled (its sequence ended with it).
   void onDisable() override;
   /// When destroyed: the handlers are gone too (also for a carousel destroyed while disabled).
   void onDestroy() override;
@@ -159,11 +161,16 @@ public:
 private:
   void move(int step);
   void unsubscribe();
+  void endSlide();
+  void finishCutShort();
   bool owned(int index) const;
   float valueAt(const std::vector<float>& values, int index) const;
 
   platform::Ref<platform::TweenPosition> slide_;
   int gestureListeners_[3] = {0, 0, 0};
+  bool bannerShowing_ = false;
+  bool slideCutShort_ = false;
+  bool bannerCutShort_ = false;
 };
 
 }  // namespace frontend

@@ -107,6 +107,27 @@ TEST(swipejhaz, WhileGameTimeIsStoppedTheSlideStaysLocked) {
   EXPECT_EQ(w.carousel().currentIndex, 2);
 }
 
+// Hiding the panel ends its timed steps; showing it again must not leave the carousel locked or the
+// banner up for good.
+TEST(swipejhaz, HidingThePanelMidSlideOrBannerFinishesThemWhenItShowsAgain) {
+  CarouselWorld w;
+  w.engine().prefs().setInt("GetCoins", 500);
+  w.open();
+  w.carousel().MoveLeft();
+  w.carousel().BuyCars();
+  w.seconds(0.2);
+  w.object("VehiclePanel")->setActive(false);
+  w.seconds(2.0);
+  EXPECT_TRUE(w.shown("Banner")) << "nothing changes while the panel is hidden";
+  w.object("VehiclePanel")->setActive(true);
+  EXPECT_EQ(w.stripX(), -1000.0f);
+  EXPECT_FALSE(w.shown("Banner"));
+  w.frames(1);
+  EXPECT_EQ(w.object("Strip")->getComponent<platform::TweenPosition>(), nullptr);
+  w.swipe(SwipeDirection::Left);
+  EXPECT_EQ(w.carousel().currentIndex, 2);
+}
+
 TEST(swipejhaz, OtherDirectionsChangeNothing) {
   for (SwipeDirection d : {SwipeDirection::Up, SwipeDirection::Down, SwipeDirection::Other, SwipeDirection::None}) {
     CarouselWorld w;
