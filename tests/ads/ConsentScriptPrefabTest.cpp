@@ -1,5 +1,6 @@
 // The game's consent dialog prefab (content/prefabs/ConsentDialog.json) in a first scene with the ad
 // manager: laid out, shown at a fresh start, its buttons bound, and the build's privacy address.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>

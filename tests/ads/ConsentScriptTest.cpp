@@ -1,6 +1,7 @@
 // The consent flow of the first scene: the dialog at a fresh start with game time stopped, the three
 // answers and what they store, the ad start-up they cause, what the next start of the app does, the
 // privacy-policy button, and the one-time skip when coming from another scene.
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
