@@ -77,6 +77,9 @@ struct PhysicsWorld::Entry {
   bool inWorld = false;
   int layer = 0;
   bool terrainLogged = false;
+  bool posed = false;
+  Vec3 lastPosition{0, 0, 0};
+  Quat lastRotation{1, 0, 0, 0};
 };
 
 // One rigid body as the world holds it.
@@ -86,6 +89,7 @@ struct PhysicsWorld::Actor {
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btRigidBody> rb;
   std::vector<Entry*> children;
+  std::vector<Entry*> pending;  // this step's compound children, gathered by sync
   std::vector<btTransform> childPoses;
   std::vector<btCollisionShape*> childShapes;
   int layer = 0;
@@ -159,6 +163,8 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
   world_->setGravity(btVector3(0, gravityY, 0));
   filter_ = std::make_unique<LayerFilter>(*this);
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+  // Static colliders sleep and have their bounds refreshed only when they move (see syncEntry).
+  world_->setForceUpdateAllAabbs(false);
 
   std::fill(std::begin(collisionMask_), std::end(collisionMask_), allLayers);
   const BuildSettings& build = engine.build();
@@ -275,7 +281,7 @@ void PhysicsWorld::removeBody(Rigidbody& body) {
     if (e->compoundOwner == a) e->compoundOwner = nullptr;
     if (e->attached == &body) e->attached = nullptr;
   }
-  std::erase_if(contactPairs_, [&](const auto& p) { return p.first.first == a->serial || p.first.second == a->serial; });
+  std::erase_if(contactPairs_, [&](const auto& p) { return p.first == a->serial || p.second == a->serial; });
   body.physicsActor_ = nullptr;
   std::erase_if(actors_, [&](const auto& x) { return x.get() == a; });
 }
@@ -311,7 +317,7 @@ void PhysicsWorld::removeCollider(Collider& collider) {
   if (e->inWorld) world_->removeCollisionObject(e->object.get());
   detachFromCompounds(*e);
   std::erase_if(triggerPairs_, [&](const auto& p) { return p.first.first == e->serial || p.first.second == e->serial; });
-  std::erase_if(contactPairs_, [&](const auto& p) { return p.first.first == e->serial || p.first.second == e->serial; });
+  std::erase_if(contactPairs_, [&](const auto& p) { return p.first == e->serial || p.second == e->serial; });
   collider.physicsEntry_ = nullptr;
   std::erase_if(entries_, [&](const auto& x) { return x.get() == e; });
 }
@@ -377,7 +383,8 @@ void PhysicsWorld::syncEntry(Entry& e) {
                                     c.object().name()));
   }
 
-  std::vector<float> key;
+  std::vector<float>& key = keyScratch_;
+  key.clear();
   c.shapeKey(key);
   const Vec3 scale = chainScale(c.object());
   if (!e.built || key != e.key || scale != e.scale) {
@@ -388,7 +395,7 @@ void PhysicsWorld::syncEntry(Entry& e) {
     }
     detachFromCompounds(e);
     e.shape = c.makeShape(scale);
-    e.key = std::move(key);
+    e.key = key;
     e.scale = scale;
     e.built = true;
     if (e.object) e.object->setCollisionShape(e.shape.shape.get());
@@ -410,12 +417,21 @@ void PhysicsWorld::syncEntry(Entry& e) {
     e.object->setUserPointer(&e);
     e.object->setFriction(defaultFriction);
     e.object->setCollisionShape(e.shape.shape.get());
+    e.object->setActivationState(ISLAND_SLEEPING);
   }
   int flags = e.object->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT;
   flags = c.isTrigger ? (flags | btCollisionObject::CF_NO_CONTACT_RESPONSE) : (flags & ~btCollisionObject::CF_NO_CONTACT_RESPONSE);
   e.object->setCollisionFlags(flags);
   const Transform& t = c.transform();
-  e.object->setWorldTransform(btTransform(bt(t.rotation()), bt(t.transformPoint(c.center))));
+  const Vec3 position = t.transformPoint(c.center);
+  const Quat rotation = t.rotation();
+  const bool moved = !e.posed || position != e.lastPosition || rotation != e.lastRotation;
+  if (moved) {
+    e.object->setWorldTransform(btTransform(bt(rotation), bt(position)));
+    e.lastPosition = position;
+    e.lastRotation = rotation;
+    e.posed = true;
+  }
   const int layer = c.object().layer();
   if (e.inWorld && layer != e.layer) {
     e.layer = layer;
@@ -425,17 +441,16 @@ void PhysicsWorld::syncEntry(Entry& e) {
   if (!e.inWorld) {
     world_->addCollisionObject(e.object.get());
     e.inWorld = true;
+  } else if (moved) {
+    world_->updateSingleAabb(e.object.get());
   }
 }
 
 void PhysicsWorld::rebuildCompound(Actor& a) {
-  std::vector<Entry*> children;
+  std::vector<Entry*>& children = a.pending;
   std::vector<btTransform> poses;
-  for (auto& e : entries_)
-    if (e->compoundOwner == &a && e->shape.shape) {
-      children.push_back(e.get());
-      poses.push_back(poseUnder(*e->collider, a.body->object()));
-    }
+  poses.reserve(children.size());
+  for (Entry* e : children) poses.push_back(poseUnder(*e->collider, a.body->object()));
   bool same = a.compound && children == a.children && poses.size() == a.childPoses.size();
   for (std::size_t i = 0; same && i < children.size(); ++i)
     same = poses[i] == a.childPoses[i] && a.childShapes[i] == children[i]->shape.shape.get();
@@ -451,7 +466,7 @@ void PhysicsWorld::rebuildCompound(Actor& a) {
   if (wasIn) world_->removeRigidBody(a.rb.get());
   a.rb->setCollisionShape(compound.get());
   a.compound = std::move(compound);
-  a.children = std::move(children);
+  a.children = children;
   a.childPoses = std::move(poses);
   a.massSet = -1.0f;
   if (wasIn) world_->addRigidBody(a.rb.get());
@@ -526,10 +541,15 @@ void PhysicsWorld::syncActor(Actor& a, float dt) {
 }
 
 void PhysicsWorld::sync(float dt) {
-  for (std::size_t i = 0; i < entries_.size(); ++i) syncEntry(*entries_[i]);
+  for (auto& a : actors_) a->pending.clear();
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    Entry& e = *entries_[i];
+    syncEntry(e);
+    if (e.compoundOwner && e.shape.shape) e.compoundOwner->pending.push_back(&e);
+  }
   for (std::size_t i = 0; i < actors_.size(); ++i) syncActor(*actors_[i], dt);
-  // Wheels cast rays before Bullet's own pass refreshes the bounds.
-  world_->updateAabbs();
+  // Wheels cast rays before Bullet's own pass refreshes the bounds of the moving bodies.
+  if (!wheels_.empty()) world_->updateAabbs();
 }
 
 void PhysicsWorld::runWheels(float dt) {
@@ -593,7 +613,14 @@ void PhysicsWorld::collectEvents() {
     SideInfo a, b;
     std::vector<ContactPoint> points;  // as seen from a
   };
+  // New contacts only, in the order of their serials; the pairs already touching need no detail.
   std::map<std::pair<std::uint64_t, std::uint64_t>, TouchPair> touching;
+  decltype(contactPairs_) nowTouching;
+  nowTouching.reserve(contactPairs_.size() + 8);
+  const auto serialOf = [](const btCollisionObject& o) {
+    return o.getUserIndex() == kindActor ? static_cast<const Actor*>(o.getUserPointer())->serial
+                                         : static_cast<const Entry*>(o.getUserPointer())->serial;
+  };
   std::map<std::pair<std::uint64_t, std::uint64_t>, PairState> overlapping;
 
   const auto describe = [&](const btCollisionObject& o, int childIndex) {
@@ -663,10 +690,13 @@ void PhysicsWorld::collectEvents() {
     for (int k = 0; k < n && firstTouch < 0; ++k)
       if (m->getContactPoint(k).getDistance() <= contactSlop) firstTouch = k;
     if (firstTouch < 0) continue;
+    const std::uint64_t serial0 = serialOf(*o0), serial1 = serialOf(*o1);
+    const bool flip = serial0 > serial1;
+    auto key = flip ? std::make_pair(serial1, serial0) : std::make_pair(serial0, serial1);
+    nowTouching.insert(key);
+    if (contactPairs_.count(key)) continue;  // an old contact: nothing to report
     const btManifoldPoint& first = m->getContactPoint(firstTouch);
     SideInfo s0 = describe(*o0, first.m_index0), s1 = describe(*o1, first.m_index1);
-    const bool flip = s0.serial > s1.serial;
-    auto key = flip ? std::make_pair(s1.serial, s0.serial) : std::make_pair(s0.serial, s1.serial);
     auto [it, fresh] = touching.try_emplace(key);
     TouchPair& tp = it->second;
     if (fresh) {
@@ -691,10 +721,7 @@ void PhysicsWorld::collectEvents() {
   std::vector<Pending> out;
 
   const auto pointVelocity = [](const SideInfo& s, const Vec3& at) { return s.velocity + glm::cross(s.angular, at - s.com); };
-  std::map<std::pair<std::uint64_t, std::uint64_t>, bool> nowTouching;
   for (auto& [key, tp] : touching) {
-    nowTouching.emplace(key, true);
-    if (contactPairs_.count(key)) continue;
     const Vec3 at = tp.points.empty() ? Vec3(0) : tp.points.front().point;
     const Vec3 rel = pointVelocity(tp.b, at) - pointVelocity(tp.a, at);
     Pending pa;

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -165,7 +166,13 @@ private:
 
   // Pairs touching after the last step, keyed by the two Bullet objects' serials (triggers by
   // the two colliders' serials), so events come out in a stable order.
-  std::map<std::pair<std::uint64_t, std::uint64_t>, bool> contactPairs_;
+  struct PairHash {
+    std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& p) const {
+      return std::hash<std::uint64_t>()(p.first * 0x9E3779B97F4A7C15ull ^ p.second);
+    }
+  };
+  std::unordered_set<std::pair<std::uint64_t, std::uint64_t>, PairHash> contactPairs_;
+  std::vector<float> keyScratch_;
   std::map<std::pair<std::uint64_t, std::uint64_t>, PairState> triggerPairs_;
 };
 
