@@ -173,6 +173,15 @@ TEST(PhysicsWorldTest, TheLayerMatrixLetsABodyMovedToAnIgnoredLayerFallThroughOn
   EXPECT_TRUE(s.world().layersCollide(0, 19));
 }
 
+TEST(PhysicsWorldTest, TheGamesBuildFileKeepsWrecksFromHittingOneAnother) {
+  PhysicsScene s(BuildSettings::load(TORVANE_CONTENT_DIR));
+  const int dead = s.engine().build().layerNamed("DeadEnemy");
+  ASSERT_EQ(dead, 19);
+  EXPECT_FALSE(s.world().layersCollide(dead, dead));
+  EXPECT_TRUE(s.world().layersCollide(dead, 0));
+  EXPECT_TRUE(s.world().layersCollide(0, 0));
+}
+
 TEST(PhysicsWorldTest, RaycastsReportPointNormalAndObjectWithoutALengthLimit) {
   PhysicsScene s;
   Object& wall = s.box("Wall", Vec3(0, 0, 500), Vec3(10, 10, 1), 0);
