@@ -16,6 +16,7 @@
 #include "platform/Text.h"
 #include "play/GameManagerScript.h"
 #include "play/LevelContainer.h"
+#include "play/ProgressKeys.h"
 #include "vehicles/CarRotate.h"
 
 namespace play {
@@ -190,12 +191,12 @@ void UIController::LevelComlete() {
   startSequence(GameplayAd(), "GameplayAd");
 
   // Only the highest unlocked level unlocks the next, and play unlocks no further than level 9.
-  const int unlocked = e.prefs().getInt("LevelsUnlocked", 0);
+  const int unlocked = e.prefs().getInt(ProgressKeys::levelsUnlocked, ProgressKeys::levelsUnlockedCompletionDefault);
   const std::string& sceneName = e.scenes().activeName();
   if (std::optional<int> level = decimal(sceneName)) {
     if (*level >= unlocked && unlocked <= kLastUnlockByPlay) {
       const int next = saturatingAdd(*level, 1);
-      e.prefs().setInt("LevelsUnlocked", next);
+      e.prefs().setInt(ProgressKeys::levelsUnlocked, next);
       e.log().write(fmt::format("Levels after 10 {}", next));
     }
   } else {
@@ -203,7 +204,7 @@ void UIController::LevelComlete() {
     e.log().write(fmt::format("Scene \"{}\" is not a numbered level; no level unlocked", sceneName));
   }
 
-  e.prefs().setInt("GetCoins", saturatingAdd(e.prefs().getInt("GetCoins", 0), kLevelReward));
+  e.prefs().setInt(ProgressKeys::coins, saturatingAdd(e.prefs().getInt(ProgressKeys::coins, ProgressKeys::coinsDefault), kLevelReward));
 
   const int level = currentLevel();
   e.log().write(fmt::format("Level{} Completed", level));
@@ -270,12 +271,12 @@ void UIController::UpdateStunt() {
 }
 
 void UIController::UpdateCoins() {
-  if (coinstext) coinstext->text = std::to_string(engine().prefs().getInt("GetCoins", 0));
+  if (coinstext) coinstext->text = std::to_string(engine().prefs().getInt(ProgressKeys::coins, ProgressKeys::coinsDefault));
 }
 
 void UIController::GiveCoins(int c) {
   platform::PreferenceStore& prefs = engine().prefs();
-  prefs.setInt("GetCoins", saturatingAdd(c, prefs.getInt("GetCoins", 0)));
+  prefs.setInt(ProgressKeys::coins, saturatingAdd(c, prefs.getInt(ProgressKeys::coins, ProgressKeys::coinsDefault)));
   if (showCoins)
     if (auto* label = showCoins->getComponentInChildren<platform::Text>()) label->text = std::to_string(c);
   UpdateCoins();
@@ -288,7 +289,7 @@ void UIController::UpdateDriftPoints() {
   if (DriftText) DriftText->text = fmt::format("+{}", score_temp);
   if (score_temp == kDriftPayoutPoints) {
     platform::PreferenceStore& prefs = engine().prefs();
-    prefs.setInt("GetCoins", saturatingAdd(prefs.getInt("GetCoins", 0), kDriftPayoutCoins));
+    prefs.setInt(ProgressKeys::coins, saturatingAdd(prefs.getInt(ProgressKeys::coins, ProgressKeys::coinsDefault), kDriftPayoutCoins));
     UpdateCoins();
     score_temp = 0;
   }
