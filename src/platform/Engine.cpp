@@ -36,7 +36,15 @@ Engine::Engine(EngineConfig config)
 
 Engine::~Engine() {
   tearingDown_ = true;
-  for (Object* root : roots()) destroyNow(*root);
+  // Destroy hooks may make objects (an effect left behind); those are destroyed in a further round.
+  // The rounds are capped so hooks that always make more cannot hold the engine up for ever.
+  for (int round = 0; round < 16; ++round) {
+    const std::vector<Object*> left = roots();
+    if (left.empty()) break;
+    const std::vector<Ref<Object>> refs(left.begin(), left.end());  // a hook may re-parent a root
+    for (const Ref<Object>& root : refs)
+      if (Object* o = root.get()) destroyNow(*o);
+  }
   prefs_->flushIfChanged();
   services_.clear();
 }
@@ -144,8 +152,10 @@ void Engine::applySceneLoad() {
                                         : fmt::format("{}; staying on scene \"{}\"", e.what(), scenes_.activeName_));
     return;
   }
-  for (Object* root : roots())
-    if (!root->persistent()) destroyNow(*root);
+  const std::vector<Object*> old = roots();
+  const std::vector<Ref<Object>> refs(old.begin(), old.end());  // a hook may re-parent a root
+  for (const Ref<Object>& root : refs)
+    if (Object* o = root.get(); o && !o->persistent()) destroyNow(*o);
   compactLists();
   scenes_.activeName_ = scenes_.settings_.scenes[index].name;
   scenes_.activeIndex_ = index;
@@ -296,9 +306,9 @@ void Engine::destroy(Component& component) {
 void Engine::destroyNow(Object& object) {
   if (!object.handleTable()) return;
   object.destroyRequested_ = true;
-  const std::vector<Object*> children = object.children_;
-  for (Object* child : children) destroyNow(*child);
-  const bool wasActive = object.activeInHierarchy_;
+  // Children go first. Hooks may move children in or out meanwhile, so take whoever is a child now;
+  // each destroyed child leaves the list.
+  while (!object.children_.empty()) destroyNow(*object.children_.front());
   object.activeInHierarchy_ = false;
   for (std::size_t i = 0; i < object.components_.size(); ++i) {
     Component& c = *object.components_[i];
@@ -307,12 +317,14 @@ void Engine::destroyNow(Object& object) {
       c.onDisable();
     }
   }
-  (void)wasActive;
   scheduler_.endAllOf(object);
   for (std::size_t i = 0; i < object.components_.size(); ++i) {
     Component& c = *object.components_[i];
     if (c.created_) c.onDestroy();
   }
+  // Children that the disable and destroy hooks gave the object go with it, not on with a
+  // dangling parent.
+  while (!object.children_.empty()) destroyNow(*object.children_.front());
   if (object.parent_) {
     std::erase(object.parent_->children_, &object);
     object.parent_ = nullptr;
