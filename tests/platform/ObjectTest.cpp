@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/EngineHarness.h"
 
 namespace platform::tests {
@@ -167,6 +169,84 @@ TEST(ObjectTest, HandlesStayNullWhenTheirSlotIsReused) {
   EXPECT_FALSE(oldProbe);
   EXPECT_EQ(old.get(), nullptr);
   EXPECT_TRUE(old == Ref<Object>());
+}
+
+Sequence forEver() {
+  for (;;) co_await nextFrame();
+}
+
+TEST(ObjectTest, ChildrenThatDestroyHooksGiveADyingObjectGoWithIt) {
+  EngineHarness h;
+  Engine& e = h.engine();
+  Probe& maker = h.probe("Maker");
+  Ref<Object> adopted = &e.createObject("Adopted");
+  Ref<Object> late;
+  maker.on["destroy"] = [&](Probe& self) {
+    late = &self.engine().createObject("Late", &self.object());
+    adopted->setParent(&self.object());
+  };
+  e.destroy(maker.object());
+  h.frames(1);
+  EXPECT_FALSE(late);
+  EXPECT_FALSE(adopted);
+  EXPECT_EQ(h.objectNames(), std::vector<std::string>{});
+}
+
+TEST(ObjectTest, AHookThatMovesASiblingUnderADyingObjectDestroysItOnce) {
+  EngineHarness h;
+  Engine& e = h.engine();
+  Object& parent = e.createObject("Parent");
+  Probe& first = h.probe("First", &parent);
+  Probe& second = h.probe("Second", &parent);
+  first.on["disable"] = [&second](Probe& self) { second.object().setParent(&self.object()); };
+  e.destroy(parent);
+  h.frames(1);
+  EXPECT_EQ(h.count("Second:destroy"), 1);
+  EXPECT_EQ(h.count("First:destroy"), 1);
+  EXPECT_EQ(h.objectNames(), std::vector<std::string>{});
+}
+
+TEST(ObjectTest, AnUnloadSurvivesHooksThatMoveOtherRootsUnderTheDyingOnes) {
+  EngineHarness h;
+  Engine& e = h.engine();
+  ASSERT_TRUE(h.open("1", R"({"objects": [
+    {"id": 1, "name": "A", "components": [{"type": "Probe"}]},
+    {"id": 2, "name": "B", "components": [{"type": "Probe"}]},
+    {"id": 3, "name": "C", "components": [{"type": "Probe"}]}
+  ]})"_json));
+  e.findByName("A")->getComponent<Probe>()->on["disable"] = [](Probe& self) {
+    self.engine().findByName("B")->setParent(&self.object());
+    self.engine().findByName("C")->setParent(&self.object());
+  };
+  e.scenes().addScene("2", R"({"objects": [{"id": 1, "name": "D"}]})"_json);
+  e.scenes().load("2");
+  h.frames(1);
+  EXPECT_EQ(h.objectNames(), std::vector<std::string>{"D"});
+  for (const char* name : {"A", "B", "C"}) EXPECT_EQ(h.count(std::string(name) + ":destroy"), 1) << name;
+}
+
+TEST(ObjectTest, EndingTheEngineDestroysWhatItsDestroyHooksMake) {
+  std::vector<std::string> destroyed;
+  auto h = std::make_unique<EngineHarness>();
+  for (int i = 0; i < 3; ++i) {
+    Probe& p = h->probe("Maker" + std::to_string(i));
+    p.startSequence(forEver(), "forEver");
+    p.invoke("Fire", 5);
+    p.on["destroy"] = [&destroyed](Probe& self) {
+      destroyed.push_back(self.object().name());
+      for (const char* name : {"Loose", "Late"}) {
+        Object* parent = std::string(name) == "Late" ? &self.object() : nullptr;
+        Probe& made = self.engine().createObject(name, parent).addComponent<Probe>();
+        made.startSequence(forEver(), name);
+        made.on["destroy"] = [&destroyed](Probe& m) { destroyed.push_back(m.object().name()); };
+      }
+    };
+  }
+  h->frames(2);
+  h.reset();  // every hook above runs inside the engine's destructor
+  std::sort(destroyed.begin(), destroyed.end());
+  EXPECT_EQ(destroyed, (std::vector<std::string>{"Loose", "Loose", "Loose", "Maker0", "Maker1", "Maker2"}))
+      << "made on an object being destroyed, Late is inactive and never created, so it has no onDestroy";
 }
 
 TEST(ObjectTest, LayersStayInRange) {
