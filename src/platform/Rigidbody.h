@@ -37,7 +37,8 @@ public:
   /// Mass; a mass of 0 or less counts as a tiny one (the body is flung by any force).
   float mass = 1.0f;
   /// Linear drag per second: velocity shrinks by the factor 1 / (1 + drag * dt) each step, after
-  /// gravity and forces are added.
+  /// gravity and forces are added (in the Bullet world a drag of a few hundred or more stops the
+  /// body within the step).
   float drag = 0.0f;
   /// Angular drag per second, applied like `drag`.
   float angularDrag = 0.05f;

@@ -64,6 +64,26 @@ TEST(PhysicsWorldTest, MovingTheTransformOfADynamicBodyTeleportsIt) {
   EXPECT_GT(crate.transform().position().y, 9.9f);
 }
 
+TEST(PhysicsWorldTest, AChildBodyIsSimulatedOnItsOwnInWorldSpaceAndDetachingKeepsItsPose) {
+  PhysicsScene s;
+  s.ground();
+  Object& parent = s.box("Parent", Vec3(0, 0.5f, 0));
+  Object& child = s.engine().createObject("Child", &parent);
+  child.transform().setLocalPosition(Vec3(0, 3, 5));
+  child.addComponent<Rigidbody>();
+  child.addComponent<BoxCollider>();
+  s.steps(100);
+  // The child fell on its own (its collider is not part of the parent's body) and landed beside it.
+  EXPECT_NEAR(child.transform().position().y, 0.5f, 0.02f);
+  EXPECT_NEAR(child.transform().position().z, 5.0f, 0.02f);
+  EXPECT_NEAR(parent.transform().position().y, 0.5f, 0.02f);
+
+  const Vec3 before = child.transform().position();
+  child.setParent(nullptr, true);
+  s.steps(1);
+  EXPECT_NEAR(glm::length(child.transform().position() - before), 0.0f, 1e-3f);
+}
+
 TEST(PhysicsWorldTest, TriggersReportEnterStayAndExitToBothObjectsEnabledOrNot) {
   PhysicsScene s;
   Object& zone = s.engine().createObject("Zone");
