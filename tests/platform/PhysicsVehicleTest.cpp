@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Animator.h"
 #include "platform/AudioSource.h"
+#include "platform/DrivingCamera.h"
+#include "platform/MotorbikeCamera.h"
 #include "platform/CarAI.h"
 #include "platform/Helicopter.h"
 #include "platform/PhysicsTestScene.h"
@@ -123,6 +126,58 @@ TEST(PhysicsVehicleTest, TheBikeLeansOnlyWhileBothWheelsAreOffTheGround) {
   s.steps(25);
   EXPECT_LT(std::abs(bike.getComponent<Rigidbody>()->angularVelocity().x), 0.5f);
   EXPECT_EQ(s.groundedWheels(bike), 2);
+}
+
+TEST(PhysicsVehicleTest, TheMotorbikeRidesOnItsThrottleAndFeedsTheRidersAnimator) {
+  PhysicsScene s;
+  s.ground();
+  Object& bike = s.twoWheeler("Bike", Vec3(0, 0.6f, 0));
+  auto& moto = bike.addComponent<MotorbikeController>();
+  Object& rider = s.engine().createObject("Rider", &bike);
+  moto.rider = &rider.addComponent<Animator>();
+  s.steps(25);
+  moto.accelForward = 1;
+  moto.steer = 0.5f;
+  s.steps(100);
+  EXPECT_GT(bike.transform().position().z, 5.0f);
+  EXPECT_GT(moto.speed(), 10.0f);
+  EXPECT_FLOAT_EQ(moto.rider->GetFloat("speed"), moto.speed());
+  EXPECT_FLOAT_EQ(moto.rider->GetFloat("steer"), 0.5f);
+  EXPECT_TRUE(moto.rider->GetBool("grounded"));
+  EXPECT_FLOAT_EQ(moto.frontWheel->steerAngle, 0.5f * moto.maxSteerAngle);
+
+  moto.accelForward = 0;
+  moto.brake = true;
+  s.steps(150);
+  EXPECT_LT(moto.speed(), 0.5f);
+}
+
+TEST(PhysicsVehicleTest, TheCamerasTrailTheirTargetsInEachView) {
+  PhysicsScene s;
+  Object& car = s.engine().createObject("Car");
+  car.transform().setPosition(Vec3(0, 1, 30));
+  auto& cam = s.engine().createObject("DrivingCamera").addComponent<DrivingCamera>();
+  cam.target = &car;
+  struct View {
+    int mode;
+    Vec3 offset;
+  };
+  const Vec3 o = cam.offset;
+  for (const View& v : {View{0, o}, View{1, o * 0.6f}, View{2, o * 1.5f}, View{4, o * 2.0f}, View{9, o}}) {
+    cam.setMode(v.mode);
+    s.steps();
+    const Vec3 at = cam.transform().position() - car.transform().position();
+    EXPECT_NEAR(glm::length(at - v.offset), 0.0f, 1e-4f) << v.mode;
+    EXPECT_GT(glm::dot(cam.transform().forward(), -at), 0.99f * glm::length(at)) << v.mode;
+  }
+  cam.setMode(DrivingCamera::overheadMode);
+  s.steps();
+  EXPECT_GT(cam.transform().position().y, car.transform().position().y + 5);
+
+  auto& bikeCam = s.engine().createObject("BikeCamera").addComponent<MotorbikeCamera>();
+  bikeCam.target = &car;
+  s.steps();
+  EXPECT_NEAR(glm::length(bikeCam.transform().position() - car.transform().position() - bikeCam.offset), 0.0f, 1e-4f);
 }
 
 /// One pose per step of a scripted run in a fresh engine: a car on the ramp strip with crates.
