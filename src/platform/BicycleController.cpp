@@ -33,6 +33,14 @@ bool BicycleController::grounded() const {
   return (frontWheel && frontWheel->isGrounded()) || (rearWheel && rearWheel->isGrounded());
 }
 
+void BicycleController::onDisable() {
+  for (WheelCollider* w : VehicleWheels::under(object())) {
+    w->motorTorque = 0.0f;
+    w->brakeTorque = 0.0f;
+    w->steerAngle = 0.0f;
+  }
+}
+
 void BicycleController::onPhysicsStep() {
   resolve();
   BicycleInputHub* in = hub.get();

@@ -39,6 +39,8 @@ public:
   bool grounded() const;
 
   void onStart() override;
+  /// A switched-off bike lets go of its wheels: no drive, no brake, straight ahead.
+  void onDisable() override;
   /// Each physics step: the hub's values into wheels, lean torque and air resistance.
   void onPhysicsStep() override;
   /// Each frame: the rider's animator parameters.

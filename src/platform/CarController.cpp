@@ -74,6 +74,14 @@ void CarController::onPhysicsStep() {
   speed_ = glm::length(v) * 3.6f;
 }
 
+void CarController::onDisable() {
+  for (WheelCollider* w : wheels()) {
+    w->motorTorque = 0.0f;
+    w->brakeTorque = 0.0f;
+    w->steerAngle = 0.0f;
+  }
+}
+
 void CarController::onContact(const Collision& collision) {
   if (collision.contacts.empty()) return;
   if (glm::length(collision.relativeVelocity) < minimumCollisionForce) return;

@@ -69,6 +69,8 @@ public:
 
   /// Each physics step: inputs into the wheels, then the speed value.
   void onPhysicsStep() override;
+  /// A switched-off car lets go of its wheels: no drive, no brake, straight ahead.
+  void onDisable() override;
   /// Filters contacts and passes the hard ones to `onHardContact` (enabled or not, like every contact).
   void onContact(const Collision& collision) override;
 

@@ -22,6 +22,14 @@ bool MotorbikeController::grounded() const {
   return (frontWheel && frontWheel->isGrounded()) || (rearWheel && rearWheel->isGrounded());
 }
 
+void MotorbikeController::onDisable() {
+  for (WheelCollider* w : VehicleWheels::under(object())) {
+    w->motorTorque = 0.0f;
+    w->brakeTorque = 0.0f;
+    w->steerAngle = 0.0f;
+  }
+}
+
 void MotorbikeController::onPhysicsStep() {
   resolveWheels();
   Rigidbody* rb = getComponent<Rigidbody>();

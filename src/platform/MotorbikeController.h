@@ -50,6 +50,8 @@ public:
   /// True when either wheel touched the ground at the last step.
   bool grounded() const;
 
+  /// A switched-off bike lets go of its wheels: no drive, no brake, straight ahead.
+  void onDisable() override;
   /// Each physics step: drive, brake, steer and air lean.
   void onPhysicsStep() override;
   /// Each frame: the rider's animator parameters.

@@ -150,6 +150,12 @@ TEST(PhysicsVehicleTest, TheMotorbikeRidesOnItsThrottleAndFeedsTheRidersAnimator
   moto.brake = true;
   s.steps(150);
   EXPECT_LT(moto.speed(), 0.5f);
+
+  moto.accelForward = 1;
+  s.steps(1);
+  moto.setEnabled(false);  // a switched-off bike leaves its wheels idle
+  EXPECT_EQ(moto.rearWheel->motorTorque, 0.0f);
+  EXPECT_EQ(moto.frontWheel->steerAngle, 0.0f);
 }
 
 TEST(PhysicsVehicleTest, TheCamerasTrailTheirTargetsInEachView) {
