@@ -19,15 +19,26 @@ void walk(Object& o, const UiRect::Rect& parentRect, Button* parentButton, std::
   CanvasElement e;
   e.object = &o;
   const UiRect* r = o.getComponent<UiRect>();
-  e.rect = r ? r->rect() : parentRect;
+  if (r) {
+    e.rect = r->rect();
+  } else {
+    // Without a UiRect an element sits where a fresh one would put it: its default size at the
+    // centre of its parent.
+    const UiRect defaults;
+    e.rect = {parentRect.x + parentRect.width * 0.5f - defaults.sizeDelta.x * 0.5f, parentRect.y + parentRect.height * 0.5f - defaults.sizeDelta.y * 0.5f,
+              defaults.sizeDelta.x, defaults.sizeDelta.y};
+  }
   e.image = enabledComponent<Image>(o);
   e.text = enabledComponent<Text>(o);
   e.button = enabledComponent<Button>(o);
   // A disabled Button component does not take clicks, but it still claims clicks on its children.
   Button* own = o.getComponent<Button>();
   e.clickTarget = own ? own : parentButton;
-  if (e.image || e.text || e.button) out.push_back(e);
-  for (Object* child : o.children()) walk(*child, e.rect, e.clickTarget, out);
+  const bool element = e.image || e.text || e.button;
+  if (element) out.push_back(e);
+  // A plain holder object (no UiRect, nothing drawn) leaves its children in its parent's rectangle.
+  const UiRect::Rect& childRect = r || element ? e.rect : parentRect;
+  for (Object* child : o.children()) walk(*child, childRect, e.clickTarget, out);
 }
 }  // namespace
 

@@ -18,8 +18,9 @@ class Button;
 /// One element. Pointers are valid until the next change to the scene.
 struct CanvasElement {
   Object* object = nullptr;
-  /// Reference-canvas rectangle: the object's UiRect, or its parent element's rectangle (the whole
-  /// canvas at the top) when it has none.
+  /// Reference-canvas rectangle: the object's UiRect's, or without one the place a fresh UiRect
+  /// would give it (100 x 100 at the centre of the parent's rectangle, the canvas at the top).
+  /// Objects without a UiRect or a UI component pass their parent's rectangle on to their children.
   UiRect::Rect rect{0, 0, UiRect::referenceWidth, UiRect::referenceHeight};
   Image* image = nullptr;  // enabled ones only, as are the others
   Text* text = nullptr;

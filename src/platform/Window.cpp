@@ -11,6 +11,10 @@ namespace platform {
 
 std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error) {
   if (options.offscreen && !SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  // With no X or Wayland display to reach only the console's own driver can work; asking for it
+  // alone spares the player the other drivers' complaints on the way to "no display".
+  else if (!SDL_WasInit(SDL_INIT_VIDEO) && !std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "kmsdrm");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = fmt::format("no display to open a window on ({})", SDL_GetError());
     return nullptr;

@@ -1,0 +1,186 @@
+// Where a frame's time goes at 960 x 640 on the software rasteriser (SDL's offscreen driver over
+// Mesa's llvmpipe): logic (the engine's frame without the physics world), physics (the Bullet
+// world's steps) and drawing (the renderer's frame up to glFinish), for a menu-like canvas scene
+// and a level-like world scene. Each benchmark runs a few hundred frames on a virtual clock at
+// 60 frames a second and reports the median of each part in milliseconds.
+//
+// The offscreen driver is chosen here; run it anywhere, with or without a display.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "app/registerAll.h"
+#include "platform/BuildSettings.h"
+#include "platform/Engine.h"
+#include "platform/FrameStats.h"
+#include "platform/PhysicsWorld.h"
+#include "platform/Renderer.h"
+
+namespace {
+
+using Json = nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+Json uiRect(float x, float y, float w, float h) {
+  return {{"type", "UiRect"}, {"anchorMin", {0, 0}}, {"anchorMax", {0, 0}}, {"pivot", {0, 0}}, {"anchoredPosition", {x, y}}, {"sizeDelta", {w, h}}};
+}
+
+// A main menu's worth of canvas: a backdrop, a title, a grid of 24 level buttons with labels, a
+// coin counter, a radial timer and a few stat bars.
+Json menuScene() {
+  Json objects = Json::array();
+  int id = 1;
+  objects.push_back({{"id", id++}, {"name", "Backdrop"}, {"components", {uiRect(0, 0, 960, 640), {{"type", "Image"}, {"color", {0.2, 0.3, 0.5, 1}}}}}});
+  objects.push_back({{"id", id++},
+                     {"name", "Title"},
+                     {"components", {uiRect(180, 540, 600, 80), {{"type", "Text"}, {"text", "Torvane"}, {"fontSize", 64}, {"color", {1, 1, 1, 1}}}}}});
+  for (int i = 0; i < 24; ++i) {
+    const int button = id++;
+    const float x = 60.0f + static_cast<float>(i % 8) * 108.0f, y = 330.0f - static_cast<float>(i / 8) * 100.0f;
+    objects.push_back({{"id", button},
+                       {"name", fmt::format("Level{}", i + 1)},
+                       {"components", {uiRect(x, y, 96, 80), {{"type", "Image"}, {"color", {0.95, 0.8, 0.3, 1}}}, {{"type", "Button"}, {"interactable", i < 9}}}}});
+    objects.push_back({{"id", id++},
+                       {"name", "Label"},
+                       {"parent", button},
+                       {"components", {uiRect(0, 0, 96, 80), {{"type", "Text"}, {"text", std::to_string(i + 1)}, {"fontSize", 36}}}}});
+  }
+  objects.push_back({{"id", id++},
+                     {"name", "Coins"},
+                     {"components", {uiRect(760, 580, 180, 50), {{"type", "Text"}, {"text", "12345"}, {"fontSize", 32}, {"color", {1, 0.9, 0.2, 1}}}}}});
+  objects.push_back({{"id", id++},
+                     {"name", "Timer"},
+                     {"components", {uiRect(40, 560, 64, 64), {{"type", "Image"}, {"fillMethod", 2}, {"fillAmount", 0.6}}}}});
+  for (int i = 0; i < 4; ++i)
+    objects.push_back({{"id", id++},
+                       {"name", "Stat"},
+                       {"components", {uiRect(620, 40.0f + 24.0f * i, 300, 16), {{"type", "Image"}, {"fillAmount", 0.25 * (i + 1)}, {"color", {0.3, 0.9, 0.4, 1}}}}}});
+  return {{"objects", objects}};
+}
+
+// A level's worth of world: a side-on camera, the sun, a long terrain strip, 30 crates falling onto
+// it under Bullet, a few props, smoke and fire, and a HUD with a clock and a health bar.
+Json levelScene() {
+  Json objects = Json::array();
+  int id = 1;
+  objects.push_back({{"id", id++},
+                     {"name", "Main Camera"},
+                     {"position", {-30, 6, 20}},
+                     {"rotation", {8, 90, 0}},
+                     {"components", {{{"type", "Camera"}, {"backgroundColor", {0.5, 0.7, 0.9, 1}}}}}});
+  objects.push_back({{"id", id++}, {"name", "Sun"}, {"rotation", {50, 30, 0}}, {"components", {{{"type", "Light"}}}}});
+  Json heights = Json::array();
+  for (int i = 0; i < 200; ++i) heights.push_back(std::sin(i * 0.15) * 1.5);
+  objects.push_back({{"id", id++},
+                     {"name", "Ground"},
+                     {"position", {0, 0, -20}},
+                     {"components",
+                      {{{"type", "MeshRenderer"}, {"shape", 4}, {"heights", heights}, {"step", 1.0}, {"width", 12}, {"color", {0.4, 0.7, 0.3, 1}}},
+                       {{"type", "TerrainCollider"}, {"heights", heights}, {"spacing", 1.0}, {"width", 12}}}}});
+  for (int i = 0; i < 30; ++i)
+    objects.push_back({{"id", id++},
+                       {"name", "Crate"},
+                       {"position", {static_cast<double>(i % 3) - 1, 4.0 + i * 0.8, static_cast<double>(i % 10) * 3}},
+                       {"components",
+                        {{{"type", "MeshRenderer"}, {"color", {0.7, 0.5, 0.3, 1}}}, {{"type", "Rigidbody"}, {"mass", 10}}, {{"type", "BoxCollider"}}}}});
+  const int shapes[] = {1, 2, 3};
+  for (int i = 0; i < 9; ++i)
+    objects.push_back({{"id", id++},
+                       {"name", "Prop"},
+                       {"position", {4, 2, i * 4.0}},
+                       {"components", {{{"type", "MeshRenderer"}, {"shape", shapes[i % 3]}, {"color", {0.8, 0.8, 0.85, 1}}}}}});
+  objects.push_back({{"id", id++}, {"name", "Smoke"}, {"position", {0, 2, 10}}, {"components", {{{"type", "ParticleEmitter"}, {"effect", 0}}}}});
+  objects.push_back({{"id", id++}, {"name", "Fire"}, {"position", {0, 1, 14}}, {"components", {{{"type", "ParticleEmitter"}, {"effect", 1}, {"rate", 40}}}}});
+  objects.push_back({{"id", id++},
+                     {"name", "Clock"},
+                     {"components", {uiRect(400, 580, 160, 50), {{"type", "Text"}, {"text", "01:23"}, {"fontSize", 40}, {"color", {1, 1, 1, 1}}}}}});
+  objects.push_back({{"id", id++},
+                     {"name", "Health"},
+                     {"components", {uiRect(20, 600, 240, 20), {{"type", "Image"}, {"fillAmount", 0.7}, {"color", {0.9, 0.2, 0.2, 1}}}}}});
+  objects.push_back({{"id", id++}, {"name", "Pause"}, {"components", {uiRect(890, 570, 60, 60), {{"type", "Button"}}}}});
+  return {{"objects", objects}};
+}
+
+void runScene(benchmark::State& state, const Json& scene, platform::GraphicsQuality quality) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  const auto dir = std::filesystem::temp_directory_path() / fmt::format("torvane-bench-frame-{}", ::getpid());
+  platform::EngineConfig config;
+  config.types = &app::gameTypes();
+  config.build = platform::BuildSettings::load(TORVANE_CONTENT_DIR);
+  config.dataDir = dir;
+  config.echoLog = false;
+  auto clock = std::make_unique<platform::VirtualClock>();
+  platform::VirtualClock* virtualClock = clock.get();
+  config.clock = std::move(clock);
+  {
+    platform::Engine engine(std::move(config));
+    engine.scenes().addScene("Bench", scene);
+    if (!engine.openFirstScene("Bench")) {
+      state.SkipWithError("the bench scene does not load");
+      return;
+    }
+    auto& renderer = engine.service<platform::Renderer>();
+    std::string error;
+    if (!renderer.openOffscreen(960, 640, error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    renderer.setGraphics(quality);
+    auto& stats = engine.service<platform::FrameStats>();
+    auto& world = engine.service<platform::PhysicsWorld>();
+    if (world.attached())
+      engine.setPhysics(std::make_unique<platform::TimedPhysics>([&world](double dt) { world.step(dt); }, stats));
+    std::vector<double> logic, physics, draw;
+    for (auto _ : state) {
+      virtualClock->tick(60);
+      const auto runStart = Clock::now();
+      engine.runFrame();
+      const double runMs = msSince(runStart);
+      const auto drawStart = Clock::now();
+      renderer.renderFrame();
+      glFinish();  // the frame is drawn, not just queued
+      const double drawMs = msSince(drawStart);
+      stats.endFrame(runMs + drawMs, runMs, drawMs);
+      const platform::FrameStats::Sample last = stats.last();
+      logic.push_back(last.logic);
+      physics.push_back(last.physics);
+      draw.push_back(last.draw);
+    }
+    state.counters["logic_ms"] = median(logic);
+    state.counters["physics_ms"] = median(physics);
+    state.counters["draw_ms"] = median(draw);
+    renderer.detach();
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
+void BM_MenuFrame(benchmark::State& state) { runScene(state, menuScene(), platform::GraphicsQuality::High); }
+void BM_LevelFrameHigh(benchmark::State& state) { runScene(state, levelScene(), platform::GraphicsQuality::High); }
+void BM_LevelFrameLow(benchmark::State& state) { runScene(state, levelScene(), platform::GraphicsQuality::Low); }
+
+BENCHMARK(BM_MenuFrame)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFrameHigh)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFrameLow)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
