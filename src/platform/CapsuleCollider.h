@@ -8,6 +8,7 @@ namespace platform {
 
 class CapsuleCollider : public Collider {
 public:
+  /// Radius and full end-to-end length before scale, units.
   float radius = 0.5f;
   float height = 2.0f;
   /// Axis of the capsule: 0 X, 1 Y, 2 Z; other values count as Y.

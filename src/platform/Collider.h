@@ -19,6 +19,7 @@ class PhysicsWorld;
 
 /// A Bullet shape and the mesh it may point into (both owned together).
 struct ColliderShape {
+  /// The triangles of a mesh shape (null for the others) and the shape (null: nothing to collide with).
   std::unique_ptr<btTriangleMesh> mesh;
   std::unique_ptr<btCollisionShape> shape;
   ColliderShape();

@@ -46,6 +46,7 @@ class WheelCollider;
 
 /// What a ray cast hit.
 struct RaycastHit {
+  /// Where the ray met the surface, the surface normal there, and the distance from the origin.
   Vec3 point{0, 0, 0};
   Vec3 normal{0, 1, 0};
   float distance = 0.0f;
@@ -125,6 +126,7 @@ public:
   /// The bare Bullet world (for benchmarks and diagnostics).
   btDiscreteDynamicsWorld& bullet() { return *world_; }
 
+  /// The world's records of a body and of a collider (defined with the world, used by its filters).
   struct Actor;
   struct Entry;
 

@@ -7,6 +7,7 @@ namespace platform {
 
 class SphereCollider : public Collider {
 public:
+  /// Radius before scale, units.
   float radius = 0.5f;
 
   ColliderShape makeShape(const Vec3& scale) const override;

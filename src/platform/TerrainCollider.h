@@ -12,6 +12,7 @@ class TerrainCollider : public Collider {
 public:
   /// Ground heights along Z, one per `spacing` from `startZ`; fewer than two heights make no ground.
   std::vector<float> heights;
+  /// Distance between two heights along Z, and the Z of the first one (object axes).
   float spacing = 1.0f;
   float startZ = 0.0f;
   /// Width of the strip across X, centered on the object.
