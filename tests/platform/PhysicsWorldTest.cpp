@@ -1,8 +1,10 @@
 #include <cmath>
 #include <fstream>
+#include <functional>
 
 #include <gtest/gtest.h>
 
+#include "platform/CapsuleCollider.h"
 #include "platform/PhysicsTestScene.h"
 
 namespace platform::tests {
@@ -51,6 +53,49 @@ TEST(PhysicsWorldTest, ABodyFallsAndComesToRestOnABox) {
   EXPECT_NEAR(p.y, 1.5f, 0.02f);
   EXPECT_NEAR(p.x, 0.3f, 0.01f);
   EXPECT_LT(glm::length(crate.getComponent<Rigidbody>()->velocity()), 0.05f);
+}
+
+TEST(PhysicsWorldTest, EachShapeRestsOnATriangleMeshGroundAtItsOwnHeight) {
+  PhysicsScene s;
+  Object& floor = s.engine().createObject("Floor");
+  floor.transform().setPosition(Vec3(0, 2, 0));
+  auto& mesh = floor.addComponent<TerrainCollider>();
+  mesh.points = {Vec3(-10, 0, -10), Vec3(-10, 0, 10), Vec3(10, 0, -10),
+                 Vec3(10, 0, -10), Vec3(-10, 0, 10), Vec3(10, 0, 10), Vec3(0, 5, 0)};  // the last point is dropped
+  struct Shape {
+    const char* name;
+    std::function<void(Object&)> add;
+    float restY;
+  };
+  const Shape shapes[] = {
+      {"box", [](Object& o) { o.addComponent<BoxCollider>().size = Vec3(1, 0.5f, 1); }, 2.25f},
+      {"sphere", [](Object& o) { o.addComponent<SphereCollider>().radius = 0.4f; }, 2.4f},
+      {"capsule", [](Object& o) {
+         auto& c = o.addComponent<CapsuleCollider>();
+         c.radius = 0.3f;
+         c.height = 2.0f;
+       }, 3.0f},
+      {"scaled box", [](Object& o) {
+         o.transform().setLocalScale(Vec3(1, 3, 1));
+         o.addComponent<BoxCollider>();
+       }, 3.5f},
+  };
+  std::vector<Object*> bodies;
+  float x = -6;
+  for (const Shape& shape : shapes) {
+    Object& o = s.engine().createObject(shape.name);
+    o.transform().setPosition(Vec3(x += 3, 5, 0));
+    o.addComponent<Rigidbody>().setConstraints(Rigidbody::FreezeRotation);
+    shape.add(o);
+    bodies.push_back(&o);
+  }
+  s.steps(150);
+  for (std::size_t i = 0; i < bodies.size(); ++i)
+    EXPECT_NEAR(bodies[i]->transform().position().y, shapes[i].restY, 0.03f) << shapes[i].name;
+  auto hit = s.world().raycast(Vec3(8, 10, 8), Vec3(0, -1, 0));
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object, &floor);
+  EXPECT_NEAR(hit->point.y, 2.0f, 1e-4f);
 }
 
 TEST(PhysicsWorldTest, MovingTheTransformOfADynamicBodyTeleportsIt) {
