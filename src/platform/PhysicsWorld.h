@@ -81,7 +81,14 @@ public:
 
   /// Advances the world by `dt` seconds: syncs bodies and colliders from the components, runs the
   /// wheels, steps Bullet once, writes the bodies' poses back to their transforms, then delivers
-  /// trigger enter/stay/exit and contact-begin events through the engine's dispatcher.
+  /// trigger enter/stay/exit and contact-begin events through the engine's dispatcher:
+  /// - a trigger overlap (at least one side on a Rigidbody) reaches both colliders' objects and,
+  ///   where different, their bodies' objects, each told the other collider's object; enter on the
+  ///   first step, stay on each later one, exit once when they part;
+  /// - a new contact (at least one dynamic body) reaches each side's body object (a static
+  ///   collider's own object), with the other collider's object, its body's object, the points
+  ///   and the other side's velocity relative to this one at the first point, before the impact.
+  /// A collider or body that leaves the world ends its overlaps and contacts without events.
   void step(double dt);
 
   /// Registration, called by the components when they are enabled and disabled. The world keeps
