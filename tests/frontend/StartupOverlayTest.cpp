@@ -38,6 +38,9 @@ TEST(StartupOverlay, LaunchShowsTheSplashForFiveSecondsThenPreparesTheMenuOnce) 
   w.engine().prefs().setInt("LevelsUnlocked", 4);
   w.runUntil(9.0);
   EXPECT_EQ(w.menu().LevelsUnlocked, 1);
+  // Each item's animation was triggered after its own delay and has played to its end.
+  for (const char* button : {"PlayButton", "MissionsButton", "ExitButton"})
+    EXPECT_EQ(w.panel(std::string(MenuWorld::mainPanel) + "/" + button + "/Glow").openness(), 1.0f) << button;
   EXPECT_EQ(w.logged("Main MEnu").size(), 1u);
 }
 
@@ -96,6 +99,7 @@ TEST(StartupOverlay, AReturnFromALevelShowsTheMenuInTheFirstFrame) {
   EXPECT_FALSE(MMController::statics(w.engine()).DirectLS);
   for (int n = 1; n <= 10; ++n) EXPECT_EQ(w.interactable(MenuWorld::levelButton(n)), n <= 3) << "level " << n;
   EXPECT_FALSE(w.panel(MenuWorld::fade).isOpen()) << "one trigger uncovers the menu";
+  EXPECT_TRUE(w.active(std::string(MenuWorld::mainPanel) + "/PlayButton"));
   EXPECT_TRUE(w.logged("Main MEnu").empty());
 }
 
