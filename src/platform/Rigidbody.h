@@ -1,7 +1,7 @@
 // A rigid body: mass, drag, gravity, velocities, continuous forces and the freeze bits that keep a
 // body in a plane. Enabling the first body makes the engine's Bullet world (PhysicsWorld), which
-// simulates every body from then on; the plain integrator below serves only an engine whose physics
-// backend is not the Bullet world (and then only when it has none at all).
+// simulates every body from then on (unless another physics backend was installed first; that one
+// then moves the bodies). The plain integrator (`integrate`) stays for code that steps a body by hand.
 //
 // Pose: a dynamic body's pose is written to its transform after every step, always in world space
 // (also under a parent that moves or has a Rigidbody); setting the transform between steps moves
