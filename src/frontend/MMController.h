@@ -36,6 +36,7 @@ public:
   std::string Button_Sound;
   /// The main panel's animated items, each with a PlayUIAnim and its own delay.
   std::vector<platform::Ref<platform::Object>> MMItems;
+  /// The main panel.
   platform::Ref<platform::Object> MMPanel;
   /// Not read by any operation.
   std::vector<platform::Ref<platform::Object>> LSItems;
@@ -51,6 +52,7 @@ public:
   platform::Ref<platform::Object> Vell_Splash;
   /// The settings panel (a PanelAnimation).
   platform::Ref<platform::Object> SettingsPanel;
+  /// The low- and high-quality buttons of the settings panel.
   platform::Ref<platform::Button> lowQ;
   platform::Ref<platform::Button> highQ;
   /// The stored graphics choice (0 low, 1 high), copied by `Start_MainMenu`; nothing else reads it.
@@ -116,18 +118,30 @@ public:
   /// Schedules each main-panel item's PlayAnim after the item's own delay (delayed calls).
   void playMenuItemsAnimation();
 
-  // --- Timed transitions (scaled seconds) ---
+  // --- Timed transitions (scaled seconds; they stand still while the time scale is 0) ---
 
+  /// Main panel to the vehicle panel, 5 s: fade, 1 s, the overlay and Loading1, 3 s, fade, 1 s.
   platform::Sequence MM();
+  /// Mission types to the vehicle panel, 1 s behind the fade, with the item animation.
   platform::Sequence LevelTypeToCarSelct();
+  /// Mission types back to the main panel, 1 s behind the fade, with the item animation.
   platform::Sequence LYToMM();
+  /// Vehicle panel to the level grid, 2 s under the loading overlay, no fade, Loading1.
   platform::Sequence MMToLS();
+  /// Level grid back to the vehicle panel, 1 s behind the fade.
   platform::Sequence CarToLt();
+  /// Vehicle panel back to the main panel, 1 s behind the fade, with the item animation.
   platform::Sequence LSToMM();
+  /// Next frame: the Loading1 interstitial, then the line "Loading 1".
   platform::Sequence loading1Ad();
+  /// The line "Main MEnu", then a frame; places no ad.
   platform::Sequence MainMenuAd();
+  /// The overlay and Loading2; the level's file read ahead; 2 s later the scene named `levelno`
+  /// and the event "LevelProgression" "Started" = "Level" + the current level.
   platform::Sequence LoadingLevel(int levelno);
+  /// Fade, 1 s, fade with the overlay and Loading2, 1 s, then the chosen stunt scene.
   platform::Sequence LoadStuntLevel();
+  /// Next frame: the Loading2 interstitial, then the line "Loading 2".
   platform::Sequence loading2Ad();
 
   /// When enabled: becomes `MMC`.
@@ -140,6 +154,7 @@ public:
   /// The scene load the progress image follows, if one was started (for tools and tests).
   const platform::SceneLoadOperation* pendingLoad() const { return myasync.get(); }
 
+  /// Editor fields, run-time state, operations, sequences and the process statics.
   static void reflect(platform::TypeBuilder<MMController>& t);
 
 private:

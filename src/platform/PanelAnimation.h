@@ -17,6 +17,7 @@ public:
   /// scale runs from 0 to the scale it had when first shown.
   enum class Style : int { Fade = 0, Scale = 1 };
 
+  /// How the panel looks while it opens and closes.
   Style style = Style::Fade;
   /// Seconds of the opening and of the closing animation; 0 or less is immediate.
   float openDuration = 0.3f;
@@ -25,6 +26,7 @@ public:
   /// starting with it active, a SetActive, a parent shown): open and fully visible, or closed
   /// (invisible until opened).
   bool startOpen = true;
+  /// Animates on real time (true) or on scaled game time.
   bool ignoreTimeScale = true;
   /// Called when an opening animation has finished, and when a closing one has hidden the panel.
   Event onOpened;
@@ -43,11 +45,14 @@ public:
   /// True while an opening or closing animation runs.
   bool animating() const { return animating_; }
 
+  /// Shown by anything but `open`: takes the `startOpen` state at once.
   void onEnable() override;
+  /// Hidden from outside: a running animation ends there.
   void onDisable() override;
   /// Advances a running animation.
   void onFrame() override;
 
+  /// Fields, the read-only state and the operations Toggle, Open and Close.
   static void reflect(TypeBuilder<PanelAnimation>& t);
 
 private:

@@ -17,6 +17,7 @@ public:
   float duration = 1.0f;
   /// Seconds waited before the first run from the start (and after `resetToBeginning`).
   float delay = 0.0f;
+  /// Maps the linear progress to the applied one (linear by default).
   TweenCurve curve;
   /// Runs on real time, so a paused game (time scale 0) still animates its menus.
   bool ignoreTimeScale = true;

@@ -8,11 +8,13 @@ namespace platform {
 
 class TweenPosition : public Tween {
 public:
+  /// The start and end values (positions).
   Vec3 from{0, 0, 0};
   Vec3 to{0, 0, 0};
   /// The values are world positions instead of positions local to the parent.
   bool worldSpace = false;
 
+  /// Registers the shared tween fields and these.
   static void reflect(TypeBuilder<TweenPosition>& t);
 
 protected:

@@ -9,9 +9,11 @@ namespace platform {
 
 class TweenRotation : public Tween {
 public:
+  /// The start and end values (Euler angles in degrees).
   Vec3 from{0, 0, 0};
   Vec3 to{0, 0, 0};
 
+  /// Registers the shared tween fields and these.
   static void reflect(TypeBuilder<TweenRotation>& t);
 
 protected:

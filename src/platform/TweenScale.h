@@ -8,9 +8,11 @@ namespace platform {
 
 class TweenScale : public Tween {
 public:
+  /// The start and end values (local scales).
   Vec3 from{1, 1, 1};
   Vec3 to{1, 1, 1};
 
+  /// Registers the shared tween fields and these.
   static void reflect(TypeBuilder<TweenScale>& t);
 
 protected:
