@@ -191,6 +191,18 @@ TEST(ExitConfirmation, DecliningInAPausedLevelLeavesTimeRunning) {
   EXPECT_EQ(w.engine().time().timeScale(), 1.0);
 }
 
+TEST(ExitConfirmation, ThePopupTravelsIntoTheLevelAndTheBackKeyOpensItThere) {
+  MenuWorld w;
+  openMenu(w);
+  w.menu().LoadLevel(1);
+  w.runUntil(w.now() + 2.5);
+  ASSERT_EQ(w.engine().scenes().activeName(), "1");
+  w.engine().input().pressKey("escape");
+  w.frames();
+  EXPECT_EQ(w.engine().time().timeScale(), 0.0);
+  EXPECT_TRUE(w.active(MenuWorld::exitPanel));
+}
+
 template <class T>
 int countOf(MenuWorld& w) {
   int n = 0;
