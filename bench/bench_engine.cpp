@@ -3,7 +3,8 @@
 // - resuming N sequences waiting for the next frame, against resuming N bare coroutine handles;
 // - finding the objects of a tag among N, against a plain loop over the same objects;
 // - loading a 1,000-object scene file, against parsing that file with nlohmann-json alone.
-// Run: build/release/bench/bench_engine --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+// Run: build/release/bench/bench_engine --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
+//        --benchmark_report_aggregates_only=true   (interleaving keeps a busy machine from favouring one side)
 #include <benchmark/benchmark.h>
 
 #include <coroutine>
