@@ -75,7 +75,7 @@ void InputRouter::handle(const SDL_Event& e, WindowRequests& requests) {
       if (auto it = controllers_.find(e.cdevice.which); it != controllers_.end()) {
         SDL_GameControllerClose(it->second);
         controllers_.erase(it);
-        stickX_ = triggerLeft_ = triggerRight_ = 0;
+        stickX_ = stickY_ = triggerLeft_ = triggerRight_ = 0;
         applyHeld();
       }
       break;
@@ -124,8 +124,9 @@ void InputRouter::applyHeld() {
       if (down && match(k)) return true;
     return false;
   };
-  const float throttle = std::max(held(isUp) ? 1.0f : 0.0f, triggerRight_);
-  const float brake = std::max(held(isDown) ? 1.0f : 0.0f, triggerLeft_);
+  // SDL's stick Y grows downwards: pushing up is throttle, pulling down is brake.
+  const float throttle = std::max({held(isUp) ? 1.0f : 0.0f, triggerRight_, -stickY_});
+  const float brake = std::max({held(isDown) ? 1.0f : 0.0f, triggerLeft_, stickY_});
   float lean = (held(isRight) ? 1.0f : 0.0f) - (held(isLeft) ? 1.0f : 0.0f);
   if (lean == 0.0f) lean = stickX_;
   Input& in = engine_.input();
@@ -213,6 +214,7 @@ void InputRouter::controllerAxis(const SDL_ControllerAxisEvent& a) {
   const float live = std::abs(v) < deadZone ? 0.0f : v;
   switch (a.axis) {
     case SDL_CONTROLLER_AXIS_LEFTX: stickX_ = live; break;
+    case SDL_CONTROLLER_AXIS_LEFTY: stickY_ = live; break;
     case SDL_CONTROLLER_AXIS_TRIGGERLEFT: triggerLeft_ = std::max(0.0f, live); break;
     case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: triggerRight_ = std::max(0.0f, live); break;
     default: return;

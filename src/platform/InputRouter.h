@@ -24,9 +24,9 @@ class Engine;
 /// Keys: arrows or W/A/S/D hold "throttle" (up, 1), "brake" (down, 1) and "lean" and "steer" (left
 /// -1, right +1); Escape is the back key "escape"; Enter or Space click the focused button; Tab and
 /// Shift+Tab move the focus; any other key goes down under its lower-case SDL name ("k", "f5").
-/// Controllers: the left stick's X and the d-pad-free triggers hold lean/steer, throttle (right
-/// trigger) and brake (left trigger); A clicks the focused button, B is the back key, the d-pad
-/// moves the focus to the nearest button that way. Pointer: a press and release within
+/// Controllers: the left stick holds lean/steer (X) and throttle (up) or brake (down); the right
+/// and left triggers hold throttle and brake too; A clicks the focused button, B is the back key,
+/// the d-pad moves the focus to the nearest button that way. Pointer: a press and release within
 /// `dragThreshold` reference pixels is a click on the button under it; a longer drag is a swipe.
 class InputRouter {
 public:
@@ -78,7 +78,7 @@ private:
   Engine& engine_;
   CanvasLayout layout_;
   std::map<SDL_Keycode, bool> keys_;
-  float stickX_ = 0, triggerLeft_ = 0, triggerRight_ = 0;
+  float stickX_ = 0, stickY_ = 0, triggerLeft_ = 0, triggerRight_ = 0;
   std::map<SDL_JoystickID, SDL_GameController*> controllers_;
   std::optional<Vec2> pointerStart_;  // reference pixels
   Ref<Button> pressed_;

@@ -46,8 +46,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
                                 options.height, flags);
   if (!w->window_) {
     error = fmt::format("cannot open a window ({})", SDL_GetError());
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return nullptr;
+    return nullptr;  // the destructor gives back the video subsystem
   }
   w->context_ = SDL_GL_CreateContext(w->window_);
   if (!w->context_) {
