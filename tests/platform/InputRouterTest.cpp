@@ -257,6 +257,7 @@ TEST_F(InputRouterTest, ControllerSticksAndTriggersHoldControlsOutsideTheDeadZon
   };
   const Case cases[] = {{SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767, Input::throttle, 1.0f},
                         {SDL_CONTROLLER_AXIS_TRIGGERLEFT, 16384, Input::brake, 0.5f},
+                        {SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0, Input::brake, 0.0f},
                         {SDL_CONTROLLER_AXIS_LEFTX, -32767, Input::lean, -1.0f},
                         {SDL_CONTROLLER_AXIS_LEFTX, 3000, Input::lean, 0.0f},
                         {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0, Input::throttle, 0.0f},
