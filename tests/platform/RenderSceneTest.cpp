@@ -192,5 +192,26 @@ TEST_F(RenderSceneTest, SpriteTexturesAreDrawnTinted) {
   EXPECT_TRUE(near(h.atReference(150, 150), 255, 128, 0)) << h.atReference(150, 150);
 }
 
+TEST_F(RenderSceneTest, TextureOffsetScrollsTheTexture) {
+  // A 2 x 1 texture: red on the left, blue on the right.
+  const unsigned char px[8] = {255, 0, 0, 255, 0, 0, 255, 255};
+  ASSERT_TRUE(stbi_write_png((h.dir() / "content" / "textures" / "split.png").string().c_str(), 2, 1, 4, px, 8));
+  h.camera({0, 0, 0, 1});
+  flatLight();
+  MeshRenderer& box = redBox();
+  box.color = {1, 1, 1, 1};
+  box.texture = "split";
+  h.frame();
+  const Pixel a = h.at(420, 320), b = h.at(540, 320);
+  ASSERT_TRUE(near(a, 255, 0, 0, 40) || near(a, 0, 0, 255, 40)) << a;
+  ASSERT_TRUE(near(b, 255, 0, 0, 40) || near(b, 0, 0, 255, 40)) << b;
+  EXPECT_NE(a.r > 128, b.r > 128) << a << " " << b;
+  // Half a texture's width along: the two halves change places.
+  box.textureOffset = {0.5f, 0};
+  h.frame();
+  EXPECT_EQ(h.at(420, 320).r > 128, b.r > 128) << h.at(420, 320);
+  EXPECT_EQ(h.at(540, 320).r > 128, a.r > 128) << h.at(540, 320);
+}
+
 }  // namespace
 }  // namespace platform::tests
