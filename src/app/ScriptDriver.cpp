@@ -15,6 +15,7 @@
 #include "platform/Button.h"
 #include "platform/Clock.h"
 #include "platform/Engine.h"
+#include "platform/Renderer.h"
 
 namespace app {
 
@@ -508,7 +509,13 @@ void ScriptDriver::fill(const Command& c) {
   engine_.service<platform::AdSimulation>().setFill(network, kind, state == "on");
 }
 
-void ScriptDriver::screenshot(const Command&) { fail("screenshot needs a window; this run is headless"); }
+// Headless runs draw too: the renderer opens a hidden offscreen window the first time.
+void ScriptDriver::screenshot(const Command& command) {
+  std::string error;
+  if (!engine_.service<platform::Renderer>().captureNow(command.words[1], 1, error))
+    fail("screenshot could not be taken: {}", error);
+  reply(command, command.words[1]);
+}
 
 void ScriptDriver::quit(const Command&) { quitGame(); }
 

@@ -2,6 +2,7 @@
 // status, presses on buttons in every state, time in the output, and repeatable runs.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <streambuf>
@@ -260,7 +261,6 @@ TEST(ScriptDriver, ErrorLinesSayWhyAndTheRunGoesOn) {
       {"fill Nope banner on", "unknown ad network \"Nope\": expected Admob or Kestrel"},
       {"fill Admob popup on", "unknown ad kind \"popup\": expected interstitial, banner, bigbanner or rewarded"},
       {"fill Admob banner maybe", "\"maybe\" is not on or off"},
-      {"screenshot shot.png", "screenshot needs a window; this run is headless"},
   };
   for (const auto& c : cases) {
     DriverHarness run;
@@ -495,4 +495,16 @@ TEST(ScriptDriver, SameScriptSeedAndDataGiveTheSameBytes) {
 }
 
 }  // namespace
+TEST(ScriptDriver, ScreenshotDrawsTheFrameToAPngThroughTheOffscreenDriver) {
+  ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  DriverHarness run;
+  const auto file = run.dir() / "shot.png";
+  EXPECT_EQ(run.run("frames 1\nscreenshot " + file.string() + "\n"), 0) << run.text();
+  ASSERT_TRUE(std::filesystem::exists(file)) << run.text();
+  std::ifstream in(file, std::ios::binary);
+  char magic[4] = {};
+  in.read(magic, 4);
+  EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+}
+
 }  // namespace app::tests

@@ -56,7 +56,7 @@ std::vector<std::string> progression(const std::vector<json>& lines) {
 
 // The consent flow is not in the menu yet, so the script starts the ad networks the way it would.
 const char* kPlayLevelOne = R"(
-call @AdsManager AdsManager.Initialize false
+call @ConsentScript ConsentScript.No
 press Canvas/PlayLevel1
 waitscene 1
 frames 2

@@ -45,12 +45,12 @@ std::map<int, json> replies(const std::vector<json>& lines) {
   return out;
 }
 
-const char* kRoad = R"(call @AdsManager AdsManager.Initialize false
+const char* kRoad = R"(call @ConsentScript ConsentScript.No
 wait 5.1
 get Canvas/Mainmenu/MMPanel
 press Canvas/Mainmenu/MMPanel/PlayButton
 wait 5.1
-press Canvas/Mainmenu/CarSelectPanel/StartLevel
+press Canvas/Mainmenu/CarSelectPanel/VehicleCarousel/StartButton
 wait 2.1
 get Canvas/Mainmenu/TransportMissionPanel/Level1 Button.interactable
 get Canvas/Mainmenu/TransportMissionPanel/Level2 Button.interactable

@@ -44,8 +44,12 @@ public:
   platform::Engine& engine() { return *engine_; }
   const platform::tests::TempDir& dir() const { return dir_; }
 
-  /// Opens the menu scene as the game does at launch.
-  void launch() { ASSERT_TRUE(engine_->openFirstScene("NewMainMenu")); }
+  /// Opens the menu scene as the game does at launch, for a player who has answered the consent
+  /// dialog before (its own tests cover the first start).
+  void launch() {
+    if (!engine_->prefs().entries().count("showConsent")) engine_->prefs().setInt("showConsent", 1);
+    ASSERT_TRUE(engine_->openFirstScene("NewMainMenu"));
+  }
 
   void frames(int n = 1) {
     for (int i = 0; i < n; ++i) {

@@ -99,8 +99,9 @@ public:
     engine_->scenes().addScene("NewMainMenu", {{"objects", o}});
   }
 
-  /// Opens the menu and runs its first frame.
+  /// Opens the menu and runs its first frame, for a player who has answered the consent dialog.
   void open() {
+    if (!engine_->prefs().entries().count("showConsent")) engine_->prefs().setInt("showConsent", 1);
     engine_->openFirstScene("NewMainMenu");
     frames(1);
   }
