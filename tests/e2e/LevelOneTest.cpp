@@ -9,34 +9,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "GameRun.h"
 #include "platform/TempDir.h"
 
 namespace {
 
 using nlohmann::json;
 
-/// Runs the game headless on `script` over `dataDir` and returns its output lines, parsed.
-std::vector<json> play(const std::filesystem::path& dataDir, const std::string& script) {
-  const std::filesystem::path file = dataDir.parent_path() / (dataDir.filename().string() + ".script");
-  std::ofstream(file) << script;
-  const std::string command = std::string("'") + TORVANE_BINARY + "' --headless --data-dir '" + dataDir.string() +
-                              "' --content '" + TORVANE_TEST_DIR + "/../content' --script '" + file.string() +
-                              "' 2>/dev/null";
-  std::vector<json> lines;
-  FILE* out = ::popen(command.c_str(), "r");
-  if (!out) return lines;
-  std::string line;
-  for (int c; (c = std::fgetc(out)) != EOF;) {
-    if (c != '\n') {
-      line += static_cast<char>(c);
-      continue;
-    }
-    lines.push_back(json::parse(line, nullptr, false));
-    line.clear();
-  }
-  ::pclose(out);
-  return lines;
-}
+using e2e::play;
 
 /// The lines that carry `key` (with `value`, when given), in order.
 std::vector<json> having(const std::vector<json>& lines, const std::string& key,

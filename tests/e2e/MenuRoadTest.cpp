@@ -9,41 +9,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "GameRun.h"
 #include "platform/TempDir.h"
 
 namespace {
 
 using nlohmann::json;
 
-std::vector<json> runScript(const platform::tests::TempDir& dir, const std::string& script) {
-  const auto file = dir / "road.script";
-  std::ofstream(file) << script;
-  const std::string command = std::string("'") + TORVANE_BINARY + "' --headless --data-dir '" + (dir / "data").string() +
-                              "' --content '" + TORVANE_TEST_DIR + "/../content' --script '" + file.string() +
-                              "' 2>/dev/null";
-  std::vector<json> lines;
-  FILE* out = ::popen(command.c_str(), "r");
-  if (!out) return lines;
-  std::string line;
-  for (int c; (c = std::fgetc(out)) != EOF;) {
-    if (c != '\n') {
-      line += static_cast<char>(c);
-      continue;
-    }
-    lines.push_back(json::parse(line, nullptr, false));
-    line.clear();
-  }
-  ::pclose(out);
-  return lines;
-}
-
-/// The replies by script line number.
-std::map<int, json> replies(const std::vector<json>& lines) {
-  std::map<int, json> out;
-  for (const json& l : lines)
-    if (l.is_object() && l.contains("reply")) out[l["line"].get<int>()] = l;
-  return out;
-}
+using e2e::replies;
 
 const char* kRoad = R"(call @ConsentScript ConsentScript.No
 wait 5.1
@@ -73,7 +46,7 @@ get Canvas/Mainmenu/TransportMissionPanel/Level3 Button.interactable
 
 TEST(MenuRoad, FromLaunchIntoLevelOneAndBackToTheMenuWithTheNextLevelOpen) {
   platform::tests::TempDir dir;
-  const auto lines = runScript(dir, kRoad);
+  const auto lines = e2e::play(dir / "data", kRoad);
   ASSERT_FALSE(lines.empty());
   for (const json& l : lines) EXPECT_FALSE(l.contains("error")) << l.dump();
   auto r = replies(lines);
