@@ -9,6 +9,7 @@
 #include "platform/CanvasElements.h"
 #include "platform/Engine.h"
 #include "platform/Renderer.h"
+#include "platform/TouchGestures.h"
 
 namespace platform {
 
@@ -66,6 +67,9 @@ void InputRouter::handle(const SDL_Event& e, WindowRequests& requests) {
     case SDL_FINGERDOWN: pointerDown({e.tfinger.x * layout_.width, e.tfinger.y * layout_.height}); break;
     case SDL_FINGERUP: pointerUp({e.tfinger.x * layout_.width, e.tfinger.y * layout_.height}); break;
     case SDL_FINGERMOTION: pointerMove({e.tfinger.x * layout_.width, e.tfinger.y * layout_.height}); break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pointerCancel();
+      break;
     case SDL_CONTROLLERDEVICEADDED:
       if (SDL_IsGameController(e.cdevice.which))
         if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which))
@@ -152,17 +156,31 @@ void InputRouter::pointerDown(Vec2 window) {
   for (auto it = ads.rbegin(); it != ads.rend(); ++it)
     if (it->fullScreen) {
       adPressed_ = true;  // a full-screen ad takes the pointer; only its close button acts
+      engine_.service<TouchGestures>().pointerCancel();
       return;
     }
+  // Every drag goes to the gesture service, also one that starts on a button (the carousel strip).
+  engine_.service<TouchGestures>().pointerDown(p);
   const std::vector<CanvasElement> elements = collectCanvas(engine_);
   if (const CanvasElement* hit = hitTest(elements, p); hit && hit->clickTarget && hit->clickTarget->clickable())
     pressed_ = hit->clickTarget;
 }
 
 void InputRouter::pointerMove(Vec2 window) {
-  if (!pointerStart_ || !pressed_) return;
+  if (!pointerStart_ || adPressed_) return;
+  const Vec2 p = layout_.toReference(window);
+  engine_.service<TouchGestures>().pointerMove(p);
   // A press that turns into a drag no longer shows pressed.
-  if (glm::length(layout_.toReference(window) - *pointerStart_) > dragThreshold) pressed_.reset();
+  if (pressed_ && glm::length(p - *pointerStart_) > dragThreshold) pressed_.reset();
+}
+
+void InputRouter::pointerCancel() {
+  if (!pointerStart_) return;
+  // The press is lost (the window lost the focus): no click, and a started swipe gets no end.
+  pointerStart_.reset();
+  pressed_.reset();
+  adPressed_ = false;
+  engine_.service<TouchGestures>().pointerCancel();
 }
 
 void InputRouter::pointerUp(Vec2 window) {
@@ -182,12 +200,10 @@ void InputRouter::pointerUp(Vec2 window) {
       }
     return;
   }
-  if (glm::length(d) > dragThreshold) {
-    // Screen y grows upwards on the canvas, so a finger moving up the screen swipes "Up".
-    if (std::abs(d.x) >= std::abs(d.y)) engine_.input().swipe(d.x < 0 ? SwipeDirection::Left : SwipeDirection::Right);
-    else engine_.input().swipe(d.y > 0 ? SwipeDirection::Up : SwipeDirection::Down);
-    return;
-  }
+  // The gesture service makes the swipe of a drag; the driver's swipe queue in Input is its other
+  // source, so a drag must not be queued there as well.
+  engine_.service<TouchGestures>().pointerUp(p);
+  if (glm::length(d) > dragThreshold) return;
   // The click goes to the button under the release, if it is the one that was pressed.
   const std::vector<CanvasElement> elements = collectCanvas(engine_);
   const CanvasElement* hit = hitTest(elements, p);

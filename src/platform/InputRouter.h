@@ -1,7 +1,8 @@
 // Turns the window's SDL events into the game's input: keys into key-downs and held controls
 // (throttle, brake, lean), pointer and touch clicks into button clicks (topmost element first; an
-// open full-screen ad takes every click), drags into swipes, and game controllers into held
-// controls, clicks, the back key and focus moves between buttons.
+// open full-screen ad takes every click), the pointer's path into the touch-gesture service (which
+// makes drags swipes), and game controllers into held controls, clicks, the back key and focus
+// moves between buttons.
 #pragma once
 
 #include <map>
@@ -27,7 +28,9 @@ class Engine;
 /// Controllers: the left stick holds lean/steer (X) and throttle (up) or brake (down); the right
 /// and left triggers hold throttle and brake too; A clicks the focused button, B is the back key,
 /// the d-pad moves the focus to the nearest button that way. Pointer: a press and release within
-/// `dragThreshold` reference pixels is a click on the button under it; a longer drag is a swipe.
+/// `dragThreshold` reference pixels is a click on the button under it. Every press, move and
+/// release (outside a full-screen ad) also goes to `TouchGestures` in reference pixels, which makes
+/// a longer drag a swipe; losing the window focus cancels a held press there.
 class InputRouter {
 public:
   /// Reference pixels a pointer may move between press and release and still click.
@@ -67,6 +70,7 @@ private:
   void pointerDown(Vec2 window);
   void pointerUp(Vec2 window);
   void pointerMove(Vec2 window);
+  void pointerCancel();
   void controllerButton(const SDL_ControllerButtonEvent& button, bool down);
   void controllerAxis(const SDL_ControllerAxisEvent& axis);
   void applyHeld();

@@ -1,6 +1,10 @@
 // Window input through SDL's own event queue: key, mouse, touch and controller events are pushed
-// with SDL_PushEvent, pumped by the input service, and checked in the engine's input and in button
-// clicks.
+// with SDL_PushEvent, pumped by the input service, and checked in the engine's input, in button
+// clicks and in the touch-gesture notifications.
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -8,6 +12,7 @@
 #include "platform/AdmobAds.h"
 #include "platform/InputRouter.h"
 #include "platform/RenderHarness.h"
+#include "platform/TouchGestures.h"
 
 namespace platform::tests {
 namespace {
@@ -83,6 +88,17 @@ protected:
     return c;
   }
 
+  /// Records every touch-gesture notification as "kind Direction x,y" (reference pixels).
+  void recordGestures() {
+    TouchGestures& g = h.engine().service<TouchGestures>();
+    auto record = [this](const char* kind, const Gesture& x) {
+      gestures.push_back(fmt::format("{} {} {},{}", kind, swipeDirectionName(x.swipe), x.position.x, x.position.y));
+    };
+    g.swipeStart.add([record](const Gesture& x) { record("start", x); });
+    g.swipe.add([record](const Gesture& x) { record("swipe", x); });
+    g.swipeEnd.add([record](const Gesture& x) { record("end", x); });
+  }
+
   /// Pumps the queue and runs a frame, so queued key presses become this frame's.
   InputRouter::WindowRequests pumpAndFrame() {
     InputRouter::WindowRequests r = router().pump();
@@ -91,6 +107,7 @@ protected:
   }
 
   RenderHarness h;
+  std::vector<std::string> gestures;
 };
 
 TEST_F(InputRouterTest, HeldKeysDriveThrottleBrakeAndLean) {
@@ -206,26 +223,78 @@ TEST_F(InputRouterTest, ReleasingAwayFromThePressedButtonDoesNotClick) {
   EXPECT_EQ(b.hits, 0);
 }
 
-TEST_F(InputRouterTest, DragsBecomeSwipesInTheirMainDirection) {
+TEST_F(InputRouterTest, DragsGoToTheTouchGesturesAsSwipeStartSwipeAndEnd) {
   ClickCounter& c = button("Carousel", 0, 0, 960, 640);
+  recordGestures();
   struct Case {
     int dx, dy;  // window pixels, y down
-    SwipeDirection expected;
+    const char* direction;
   };
-  for (const Case& s : {Case{-200, 10, SwipeDirection::Left}, Case{200, -30, SwipeDirection::Right}, Case{20, -150, SwipeDirection::Up},
-                        Case{-10, 150, SwipeDirection::Down}}) {
+  for (const Case& s : {Case{-200, 10, "Left"}, Case{200, -30, "Right"}, Case{20, -150, "Up"}, Case{-10, 150, "Down"},
+                        Case{120, 120, "Other"}}) {
+    gestures.clear();
     mouse(SDL_MOUSEBUTTONDOWN, 480, 320);
-    mouse(SDL_MOUSEMOTION, 480 + s.dx / 2, 320 + s.dy / 2);
+    mouse(SDL_MOUSEMOTION, 480 + s.dx / 2, 320 + s.dy / 2);  // already past the threshold: the start
+    mouse(SDL_MOUSEMOTION, 480 + s.dx, 320 + s.dy);
     mouse(SDL_MOUSEBUTTONUP, 480 + s.dx, 320 + s.dy);
-    pumpAndFrame();
-    ASSERT_EQ(input().swipes().size(), 1u);
-    EXPECT_EQ(input().swipes()[0], s.expected) << s.dx << "," << s.dy;
+    router().pump();
+    EXPECT_TRUE(gestures.empty()) << "handed out at the end of the frame";
+    h.frame0();
+    // Reference pixels count y upwards from the bottom of the 640 high canvas.
+    const std::string half = fmt::format("{},{}", 480 + s.dx / 2, 320 - s.dy / 2);
+    const std::string end = fmt::format("{},{}", 480 + s.dx, 320 - s.dy);
+    EXPECT_EQ(gestures, (std::vector<std::string>{fmt::format("start {} {}", s.direction, half),
+                                                  fmt::format("swipe {} {}", s.direction, end),
+                                                  fmt::format("end {} {}", s.direction, end)}))
+        << s.dx << "," << s.dy;
+    // The drag is not queued in Input as well, where the gesture service would hand it out again.
+    EXPECT_TRUE(input().swipes().empty()) << s.dx << "," << s.dy;
   }
+  h.frame0();
+  EXPECT_EQ(gestures.size(), 3u) << "each drag is notified once";
   EXPECT_EQ(c.hits, 0);
 }
 
-TEST_F(InputRouterTest, TouchTapClicksAndTouchDragSwipes) {
+TEST_F(InputRouterTest, ClicksAndShortWigglesNotifyNoGesture) {
   ClickCounter& c = button("Play", 100, 100, 200, 100);
+  recordGestures();
+  mouse(SDL_MOUSEBUTTONDOWN, 200, 490);
+  mouse(SDL_MOUSEMOTION, 220, 480);  // within the threshold: still a click
+  mouse(SDL_MOUSEBUTTONUP, 210, 485);
+  pumpAndFrame();
+  EXPECT_EQ(c.hits, 1);
+  EXPECT_TRUE(gestures.empty());
+  // Moving the mouse without a button held is no drag.
+  mouse(SDL_MOUSEMOTION, 200, 490);
+  mouse(SDL_MOUSEMOTION, 700, 100);
+  pumpAndFrame();
+  EXPECT_TRUE(gestures.empty());
+}
+
+TEST_F(InputRouterTest, LosingTheWindowFocusCancelsAHeldDrag) {
+  ClickCounter& c = button("Carousel", 0, 0, 960, 640);
+  recordGestures();
+  mouse(SDL_MOUSEBUTTONDOWN, 480, 320);
+  mouse(SDL_MOUSEMOTION, 380, 320);
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  push(focus);
+  mouse(SDL_MOUSEMOTION, 280, 320);
+  mouse(SDL_MOUSEBUTTONUP, 280, 320);
+  pumpAndFrame();
+  EXPECT_EQ(gestures, (std::vector<std::string>{"start Left 380,320"}));
+  EXPECT_EQ(c.hits, 0);
+  // The next press starts afresh.
+  mouse(SDL_MOUSEBUTTONDOWN, 480, 320);
+  mouse(SDL_MOUSEBUTTONUP, 480, 320);
+  pumpAndFrame();
+  EXPECT_EQ(c.hits, 1);
+}
+
+TEST_F(InputRouterTest, TouchTapClicksAndTouchFlickSwipes) {
+  ClickCounter& c = button("Play", 100, 100, 200, 100);
+  recordGestures();
   SDL_Event e{};
   e.type = SDL_FINGERDOWN;
   e.tfinger.x = 200.0f / 960;
@@ -233,18 +302,20 @@ TEST_F(InputRouterTest, TouchTapClicksAndTouchDragSwipes) {
   push(e);
   e.type = SDL_FINGERUP;
   push(e);
-  router().pump();
+  pumpAndFrame();
   EXPECT_EQ(c.hits, 1);
+  EXPECT_TRUE(gestures.empty());
+  // A flick: down and up with no move between, across the button.
   e.type = SDL_FINGERDOWN;
-  e.tfinger.x = 0.8f;
-  e.tfinger.y = 0.5f;
+  e.tfinger.x = 0.25f;
+  e.tfinger.y = 0.75f;
   push(e);
   e.type = SDL_FINGERUP;
-  e.tfinger.x = 0.3f;
+  e.tfinger.x = 0.125f;
   push(e);
   pumpAndFrame();
-  ASSERT_EQ(input().swipes().size(), 1u);
-  EXPECT_EQ(input().swipes()[0], SwipeDirection::Left);
+  EXPECT_EQ(gestures, (std::vector<std::string>{"start Left 120,160", "swipe Left 120,160", "end Left 120,160"}));
+  EXPECT_TRUE(input().swipes().empty());
   EXPECT_EQ(c.hits, 1);
 }
 
@@ -318,10 +389,18 @@ TEST_F(InputRouterTest, OpenInterstitialTakesClicksAndItsCloseButtonClosesIt) {
   ad->loadAd(AdRequest());
   ad->show();
   ASSERT_TRUE(ad->isOpen());
+  recordGestures();
   mouse(SDL_MOUSEBUTTONDOWN, 480, 320);
   mouse(SDL_MOUSEBUTTONUP, 480, 320);
   router().pump();
   EXPECT_EQ(c.hits, 0);
+  EXPECT_TRUE(ad->isOpen());
+  // Nor does a drag across the ad swipe what lies under it.
+  mouse(SDL_MOUSEBUTTONDOWN, 480, 320);
+  mouse(SDL_MOUSEMOTION, 200, 320);
+  mouse(SDL_MOUSEBUTTONUP, 200, 320);
+  pumpAndFrame();
+  EXPECT_TRUE(gestures.empty());
   EXPECT_TRUE(ad->isOpen());
   // The close button sits in the top-right corner of the canvas.
   mouse(SDL_MOUSEBUTTONDOWN, 960 - 40, 40);
