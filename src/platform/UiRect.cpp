@@ -1,6 +1,7 @@
 #include "platform/UiRect.h"
 
 #include "platform/Object.h"
+#include "platform/Transform.h"
 
 namespace platform {
 
@@ -17,9 +18,11 @@ UiRect::Rect UiRect::rect() const {
   const float maxY = parent.y + parent.height * anchorMax.y;
   const float width = (maxX - minX) + sizeDelta.x;
   const float height = (maxY - minY) + sizeDelta.y;
-  // The anchors' reference point is where the pivot would sit with a zero offset.
-  const float pivotX = minX + (maxX - minX) * pivot.x + anchoredPosition.x;
-  const float pivotY = minY + (maxY - minY) * pivot.y + anchoredPosition.y;
+  // The anchors' reference point is where the pivot would sit with a zero offset. The transform's
+  // local position moves the element on top of that, so UI tweens that slide it show on screen.
+  const Vec3& local = transform().localPosition();
+  const float pivotX = minX + (maxX - minX) * pivot.x + anchoredPosition.x + local.x;
+  const float pivotY = minY + (maxY - minY) * pivot.y + anchoredPosition.y + local.y;
   return Rect{pivotX - width * pivot.x, pivotY - height * pivot.y, width, height};
 }
 

@@ -29,7 +29,8 @@ public:
     bool contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
   };
   /// This element's rectangle, computed through the parents that carry a UiRect (the canvas root
-  /// is the whole reference screen).
+  /// is the whole reference screen). The transform's local position x/y (reference pixels) is
+  /// added to `anchoredPosition`; its z, rotation and scale do not change the rectangle.
   Rect rect() const;
 
   static void reflect(TypeBuilder<UiRect>& t) {
