@@ -13,6 +13,7 @@
 #include "platform/InputRouter.h"
 #include "platform/PhysicsWorld.h"
 #include "platform/Renderer.h"
+#include "platform/UrlOpener.h"
 #include "platform/Window.h"
 
 namespace app {
@@ -44,6 +45,9 @@ int runWindowed(platform::EngineConfig config, const WindowSettings& settings, c
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 
   platform::Engine engine(std::move(config));
+  // A player at the window wants store pages and the privacy policy in a browser; headless and
+  // scripted runs keep the opener's default of only reporting the address.
+  engine.service<platform::UrlOpener>().setUseSystemBrowser(true);
   const std::string first = !firstScene.empty() ? firstScene : engine.build().scenes.empty() ? "" : engine.build().scenes[0].name;
   if (!engine.openFirstScene(first)) return 2;
 
