@@ -1,6 +1,11 @@
-// The game's own level 1: its screens controller has every panel, text and notice wired, and the
-// level controller finds the vehicle of the menu's choice among the two copies of the prefab.
+// The game's own levels: level 1's screens controller has every panel, text and notice wired, and
+// every level's controller finds the vehicle of each carousel card among its copies of the prefab.
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +20,64 @@
 
 namespace play::tests {
 namespace {
+
+const std::filesystem::path kContent = std::filesystem::path(TORVANE_TEST_DIR) / ".." / "content";
+
+// One card per vehicle on the menu's carousel; its chosen index picks the level's vehicle.
+std::size_t carouselCards() {
+  std::ifstream in(kContent / "prefabs" / "VehicleCarousel.json");
+  const auto doc = nlohmann::json::parse(in);
+  for (const auto& object : doc.at("objects"))
+    for (const auto& component : object.value("components", nlohmann::json::array()))
+      if (component.value("type", "") == "swipejhaz") return component.at("CarNames").size();
+  return 0;
+}
+
+// An engine over the game's content with `car` chosen on the menu, `scene` open and one frame run.
+struct LevelRun {
+  platform::tests::TempDir dir;
+  platform::VirtualClock* clock = nullptr;
+  std::unique_ptr<platform::Engine> engine;
+  bool opened = false;
+
+  LevelRun(const std::string& scene, int car) {
+    platform::EngineConfig config;
+    config.types = &app::gameTypes();
+    config.build = platform::BuildSettings::load(kContent);
+    config.dataDir = dir.path();
+    config.echoLog = false;
+    auto owned = std::make_unique<platform::VirtualClock>();
+    clock = owned.get();
+    config.clock = std::move(owned);
+    engine = std::make_unique<platform::Engine>(std::move(config));
+    GameManagerScript::statics(*engine).CurrentCar_active = car;
+    opened = engine->openFirstScene(scene);
+    clock->tick(60);
+    engine->runFrame();
+  }
+};
+
+// Every card has its own vehicle in `scene`, and choosing it drives that one and no other.
+void expectVehiclePerCard(const std::string& scene) {
+  const std::size_t cards = carouselCards();
+  ASSERT_EQ(cards, 5u);
+  for (std::size_t card = 0; card < cards; ++card) {
+    SCOPED_TRACE(scene + ", card " + std::to_string(card));
+    LevelRun run(scene, int(card));
+    ASSERT_TRUE(run.opened);
+    auto* gm = run.engine->findByType<GameManagerScript>();
+    ASSERT_NE(gm, nullptr);
+    ASSERT_EQ(gm->Vehicles.size(), cards);
+    for (std::size_t i = 0; i < gm->Vehicles.size(); ++i) {
+      ASSERT_TRUE(gm->Vehicles[i]) << "vehicle " << i;
+      EXPECT_NE(gm->Vehicles[i]->getComponent<platform::Rigidbody>(), nullptr) << "vehicle " << i;
+      EXPECT_EQ(gm->Vehicles[i]->activeSelf(), i == card) << "vehicle " << i;
+      for (std::size_t j = 0; j < i; ++j)
+        EXPECT_NE(gm->Vehicles[i].get(), gm->Vehicles[j].get()) << "vehicles " << j << " and " << i;
+    }
+    EXPECT_EQ(gm->Vehicle.get(), gm->Vehicles[card].get());
+  }
+}
 
 class LevelOneContent : public ::testing::TestWithParam<int> {};
 
@@ -58,7 +121,7 @@ TEST_P(LevelOneContent, WiresEveryPanelAndDrivesTheChosenVehicle) {
 
   auto* gm = engine.findByType<GameManagerScript>();
   ASSERT_NE(gm, nullptr);
-  ASSERT_EQ(gm->Vehicles.size(), 2u);
+  ASSERT_EQ(gm->Vehicles.size(), carouselCards());
   for (std::size_t i = 0; i < gm->Vehicles.size(); ++i) {
     ASSERT_TRUE(gm->Vehicles[i]);
     EXPECT_NE(gm->Vehicles[i]->getComponent<platform::Rigidbody>(), nullptr);
@@ -68,7 +131,16 @@ TEST_P(LevelOneContent, WiresEveryPanelAndDrivesTheChosenVehicle) {
   EXPECT_EQ(gm->UIController.get(), ui);
 }
 
-INSTANTIATE_TEST_SUITE_P(Vehicle, LevelOneContent, ::testing::Values(0, 1));
+INSTANTIATE_TEST_SUITE_P(Vehicle, LevelOneContent, ::testing::Values(0, 1, 2, 3, 4));
+
+class LevelVehicles : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LevelVehicles, HasAVehicleForEveryCarouselCard) { expectVehiclePerCard(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Scene, LevelVehicles,
+                         ::testing::Values("1", "2", "3", "4", "5", "6", "7", "8", "9", "10",
+                                           "StuntArena", "StuntCanyon"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
 }  // namespace play::tests
