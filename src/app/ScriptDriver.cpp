@@ -242,16 +242,16 @@ bool ScriptDriver::runLine(std::string_view text, int line) {
     error(line, fmt::format("malformed line: {}", *parsed.error));
   } else if (!parsed.words.empty()) {
     Command command{line, std::move(parsed.words)};
-    const CommandSpec* spec = nullptr;
+    const CommandSpec* known = nullptr;
     for (const CommandSpec& s : commands_)
-      if (command.words[0] == s.name) spec = &s;
-    if (!spec) {
+      if (command.words[0] == s.name) known = &s;
+    if (!known) {
       error(line, fmt::format("unknown command \"{}\"", command.words[0]));
-    } else if (command.words.size() < spec->minWords || command.words.size() > spec->maxWords) {
-      error(line, fmt::format("usage: {}", spec->usage));
+    } else if (command.words.size() < known->minWords || command.words.size() > known->maxWords) {
+      error(line, fmt::format("usage: {}", known->usage));
     } else {
       try {
-        (this->*spec->handler)(command);
+        (this->*known->handler)(command);
       } catch (const CommandError& e) {
         error(line, e.what());
       }

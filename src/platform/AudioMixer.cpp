@@ -56,16 +56,16 @@ const AudioClip* AudioMixer::clip(const std::string& name) {
   if (auto it = clips_.find(name); it != clips_.end()) return it->second.get();
   if (missing_.count(name)) return nullptr;
   const std::string file = (engine_.build().contentDir / "sounds" / (name + ".wav")).string();
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wav{};
   Uint8* data = nullptr;
   Uint32 length = 0;
-  if (name.find("..") != std::string::npos || !SDL_LoadWAV(file.c_str(), &spec, &data, &length)) {
+  if (name.find("..") != std::string::npos || !SDL_LoadWAV(file.c_str(), &wav, &data, &length)) {
     engine_.log().write(fmt::format("Sound \"{}\" not found: no readable {}", name, file));
     missing_.insert(name);
     return nullptr;
   }
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 2, sampleRate) < 0) {
+  if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, 2, sampleRate) < 0) {
     SDL_FreeWAV(data);
     engine_.log().write(fmt::format("Sound \"{}\" cannot be converted: {}", name, SDL_GetError()));
     missing_.insert(name);

@@ -35,7 +35,6 @@ Engine::Engine(EngineConfig config)
 }
 
 Engine::~Engine() {
-  tearingDown_ = true;
   // Destroy hooks may make objects (an effect left behind); those are destroyed in a further round.
   // The rounds are capped so hooks that always make more cannot hold the engine up for ever.
   for (int round = 0; round < 16; ++round) {

@@ -247,7 +247,6 @@ private:
   bool listsDirty_ = false;
   bool quitRequested_ = false;
   bool quitDone_ = false;
-  bool tearingDown_ = false;
 };
 
 /// The statics of type S of `engine` (for registered static fields).

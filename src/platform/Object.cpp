@@ -23,11 +23,9 @@ Object* Object::root() {
   return o;
 }
 
-bool Object::persistent() const {
-  const Object* o = this;
-  while (o->parent_) o = o->parent_;
-  return o->persistent_;
-}
+const Object* Object::root() const { return const_cast<Object*>(this)->root(); }
+
+bool Object::persistent() const { return root()->persistent_; }
 
 bool Object::setParent(Object* parent, bool keepWorldPose) {
   if (parent == parent_) return true;

@@ -50,6 +50,7 @@ public:
   Object* parent() const { return parent_; }
   /// The topmost ancestor (the object itself for a root).
   Object* root();
+  const Object* root() const;
   const std::vector<Object*>& children() const { return children_; }
   /// Moves the object under `parent` (null: to the root). With `keepWorldPose` the world position,
   /// rotation and scale stay as they are; otherwise the local values stay. A parent that is the
