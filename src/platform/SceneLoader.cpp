@@ -24,13 +24,13 @@ struct FieldLayer {
   std::string prefix;  // the id namespace its references are read in
 };
 
-struct ComponentSpec {
+struct ComponentPlan {
   std::string type;
   bool enabled = true;
   std::vector<FieldLayer> layers;
 };
 
-struct ObjectSpec {
+struct ObjectPlan {
   std::string id;
   std::vector<std::string> aliases;  // further ids naming this object (a prefab root's local id)
   std::string name = "Object";
@@ -42,7 +42,7 @@ struct ObjectSpec {
   Vec3 position{0, 0, 0};
   Vec3 rotation{0, 0, 0};
   Vec3 scale{1, 1, 1};
-  std::vector<ComponentSpec> components;
+  std::vector<ComponentPlan> components;
   std::string where;  // "object 3 \"Car\"" for messages
 };
 
@@ -56,7 +56,7 @@ class Parser {
 public:
   Parser(Engine& engine, std::string label) : engine_(engine), label_(std::move(label)) {}
 
-  std::vector<ObjectSpec> specs;
+  std::vector<ObjectPlan> plans;
 
   [[noreturn]] void fail(const std::string& where, const std::string& why) const {
     throw SceneError(where.empty() ? fmt::format("{}: {}", label_, why) : fmt::format("{}: {}: {}", label_, where, why));
@@ -65,7 +65,7 @@ public:
   void document(const Json& doc, const std::string& prefix, int depth, const Json* rootOverrides) {
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
       fail("", "expected an object with an \"objects\" array");
-    const std::size_t first = specs.size();
+    const std::size_t first = plans.size();
     std::size_t index = 0;
     for (const Json& entry : doc["objects"]) {
       if (!entry.is_object()) fail(fmt::format("entry {}", index), "expected an object");
@@ -86,7 +86,7 @@ private:
   }
 
   // Name, tag, layer, active flag, parent and transform, from an object entry or a root override.
-  void header(const Json& j, ObjectSpec& s, const std::string& prefix) const {
+  void header(const Json& j, ObjectPlan& s, const std::string& prefix) const {
     if (j.contains("name")) {
       if (!j["name"].is_string()) fail(s.where, "\"name\" must be a string");
       s.name = j["name"].get<std::string>();
@@ -122,13 +122,13 @@ private:
   }
 
   void object(const Json& j, const std::string& prefix, std::size_t index) {
-    ObjectSpec s;
+    ObjectPlan s;
     if (j.contains("id")) {
       auto id = idText(j["id"]);
       if (!id) fail(fmt::format("entry {}", index), "\"id\" must be a number or a string");
       s.id = prefix + *id;
     } else {
-      s.id = fmt::format("{}#entry{}", prefix, specs.size());
+      s.id = fmt::format("{}#entry{}", prefix, plans.size());
     }
     // Only a string name goes into messages; a name of another type is reported by header().
     const auto name = j.find("name");
@@ -140,7 +140,7 @@ private:
       for (const Json& c : j["components"]) {
         if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
           fail(s.where, "every component needs a \"type\"");
-        ComponentSpec cs;
+        ComponentPlan cs;
         cs.type = c["type"].get<std::string>();
         if (!engine_.types().find(cs.type)) fail(s.where, fmt::format("unknown component type \"{}\"", cs.type));
         Json fields = Json::object();
@@ -157,11 +157,11 @@ private:
         s.components.push_back(std::move(cs));
       }
     }
-    specs.push_back(std::move(s));
+    plans.push_back(std::move(s));
   }
 
   void prefabInstance(const Json& j, const std::string& prefix, int depth) {
-    auto id = j.contains("id") ? idText(j["id"]) : std::optional<std::string>(fmt::format("#entry{}", specs.size()));
+    auto id = j.contains("id") ? idText(j["id"]) : std::optional<std::string>(fmt::format("#entry{}", plans.size()));
     const std::string name = j["prefab"].is_string() ? j["prefab"].get<std::string>() : "";
     const std::string where = fmt::format("prefab instance {} \"{}\"", id.value_or("?"), name);
     if (!id) fail(where, "\"id\" must be a number or a string");
@@ -174,23 +174,23 @@ private:
       fail(where, e.what());
     }
     const std::string inner = prefix + *id + "/";
-    const std::size_t first = specs.size();
+    const std::size_t first = plans.size();
     Parser nested(engine_, fmt::format("{} (prefab \"{}\")", label_, name));
     nested.document(doc, inner, depth + 1, nullptr);
-    if (nested.specs.empty()) fail(where, "the prefab has no objects");
-    for (auto& s : nested.specs) specs.push_back(std::move(s));
+    if (nested.plans.empty()) fail(where, "the prefab has no objects");
+    for (auto& s : nested.plans) plans.push_back(std::move(s));
     // The prefab's root is its first object without a parent; it takes the instance's id.
-    ObjectSpec* root = nullptr;
-    for (std::size_t i = first; i < specs.size(); ++i)
-      if (!specs[i].parent) {
-        root = &specs[i];
+    ObjectPlan* root = nullptr;
+    for (std::size_t i = first; i < plans.size(); ++i)
+      if (!plans[i].parent) {
+        root = &plans[i];
         break;
       }
     if (!root) fail(where, "the prefab has no root object");
     root->aliases.push_back(root->id);
     root->id = prefix + *id;
-    for (std::size_t i = first; i < specs.size(); ++i)
-      if (specs[i].parent && *specs[i].parent == root->aliases.back()) specs[i].parent = root->id;
+    for (std::size_t i = first; i < plans.size(); ++i)
+      if (plans[i].parent && *plans[i].parent == root->aliases.back()) plans[i].parent = root->id;
     root->where = fmt::format("object {} \"{}\"", root->id, root->name);
     header(j, *root, prefix);
     if (j.contains("overrides")) applyPrefabOverrides(first, inner, j["overrides"], where, prefix);
@@ -203,26 +203,26 @@ private:
     if (!overrides.is_object()) fail(where, "\"overrides\" must be an object");
     for (auto it = overrides.begin(); it != overrides.end(); ++it) {
       const std::string target = inner + it.key();
-      ObjectSpec* spec = nullptr;
-      for (std::size_t i = first; i < specs.size(); ++i)
-        if (specs[i].id == target || std::find(specs[i].aliases.begin(), specs[i].aliases.end(), target) != specs[i].aliases.end())
-          spec = &specs[i];
-      if (!spec) fail(where, fmt::format("\"overrides\" names {}, which is not an object of the prefab", it.key()));
-      if (!it.value().is_object()) fail(spec->where, "an override must be an object");
+      ObjectPlan* plan = nullptr;
+      for (std::size_t i = first; i < plans.size(); ++i)
+        if (plans[i].id == target || std::find(plans[i].aliases.begin(), plans[i].aliases.end(), target) != plans[i].aliases.end())
+          plan = &plans[i];
+      if (!plan) fail(where, fmt::format("\"overrides\" names {}, which is not an object of the prefab", it.key()));
+      if (!it.value().is_object()) fail(plan->where, "an override must be an object");
       for (auto f = it.value().begin(); f != it.value().end(); ++f) {
         const std::string& key = f.key();
         if (key == "name" || key == "tag" || key == "layer" || key == "active" || key == "position" ||
             key == "rotation" || key == "scale") {
-          header(Json{{key, f.value()}}, *spec, valuePrefix);
+          header(Json{{key, f.value()}}, *plan, valuePrefix);
           continue;
         }
-        auto c = std::find_if(spec->components.begin(), spec->components.end(),
-                              [&](const ComponentSpec& cs) { return cs.type == key; });
-        if (c == spec->components.end()) fail(spec->where, fmt::format("override of missing component {}", key));
-        if (!f.value().is_object()) fail(spec->where, fmt::format("component {}: an override must be an object", key));
+        auto c = std::find_if(plan->components.begin(), plan->components.end(),
+                              [&](const ComponentPlan& cs) { return cs.type == key; });
+        if (c == plan->components.end()) fail(plan->where, fmt::format("override of missing component {}", key));
+        if (!f.value().is_object()) fail(plan->where, fmt::format("component {}: an override must be an object", key));
         Json fields = f.value();
         if (fields.contains("enabled")) {
-          if (!fields["enabled"].is_boolean()) fail(spec->where, fmt::format("component {}: \"enabled\" must be true or false", key));
+          if (!fields["enabled"].is_boolean()) fail(plan->where, fmt::format("component {}: \"enabled\" must be true or false", key));
           c->enabled = fields["enabled"].get<bool>();
           fields.erase("enabled");
         }
@@ -288,7 +288,7 @@ StagedObjects SceneLoader::stage(Engine& engine, const nlohmann::json& document,
   StagedObjects staged;
   std::map<std::string, Object*> ids;
   try {
-    for (const ObjectSpec& s : parser.specs) {
+    for (const ObjectPlan& s : parser.plans) {
       if (ids.count(s.id)) parser.fail(s.where, "the id is used twice");
       staged.objects.push_back(engine.newObject(s.name));
       Object& o = *staged.objects.back();
@@ -299,15 +299,15 @@ StagedObjects SceneLoader::stage(Engine& engine, const nlohmann::json& document,
       o.persistent_ = s.persistent;
       ids[s.id] = &o;
       for (const std::string& alias : s.aliases) ids[alias] = &o;
-      for (const ComponentSpec& cs : s.components) {
+      for (const ComponentPlan& cs : s.components) {
         const TypeInfo* type = engine.types().find(cs.type);
         auto component = type->factory();
         component->enabled_ = cs.enabled;
         o.attach(std::move(component), type, type->hooks);
       }
     }
-    for (std::size_t i = 0; i < parser.specs.size(); ++i) {
-      const ObjectSpec& s = parser.specs[i];
+    for (std::size_t i = 0; i < parser.plans.size(); ++i) {
+      const ObjectPlan& s = parser.plans[i];
       Object& o = *staged.objects[i];
       if (s.parent) {
         auto it = ids.find(*s.parent);
@@ -322,11 +322,11 @@ StagedObjects SceneLoader::stage(Engine& engine, const nlohmann::json& document,
       o.transform().setLocalScale(s.scale);
     }
     LoadContext context(engine, ids);
-    for (std::size_t i = 0; i < parser.specs.size(); ++i) {
-      const ObjectSpec& s = parser.specs[i];
+    for (std::size_t i = 0; i < parser.plans.size(); ++i) {
+      const ObjectPlan& s = parser.plans[i];
       Object& o = *staged.objects[i];
       for (std::size_t c = 0; c < s.components.size(); ++c) {
-        const ComponentSpec& cs = s.components[c];
+        const ComponentPlan& cs = s.components[c];
         Component& component = *o.components()[c];
         const TypeInfo& type = *component.typeInfo();
         for (const FieldLayer& layer : cs.layers) {
