@@ -14,6 +14,7 @@
 #include "platform/CarController.h"
 #include "platform/DrivingCamera.h"
 #include "platform/FollowCamera.h"
+#include "platform/FollowPose.h"
 #include "platform/Helicopter.h"
 #include "platform/Image.h"
 #include "platform/Light.h"
@@ -34,6 +35,7 @@
 #include "platform/UiRect.h"
 #include "platform/VirtualCamera.h"
 #include "platform/WheelCollider.h"
+#include "platform/WheelVisual.h"
 
 namespace platform {
 
@@ -48,6 +50,7 @@ void registerPlatform(TypeRegistry& types) {
   types.add<CapsuleCollider>("CapsuleCollider");
   types.add<TerrainCollider>("TerrainCollider");
   types.add<WheelCollider>("WheelCollider");
+  types.add<WheelVisual>("WheelVisual");
   types.add<CarController>("CarController");
   types.add<CarAI>("CarAI");
   types.add<BicycleController>("BicycleController");
@@ -58,6 +61,7 @@ void registerPlatform(TypeRegistry& types) {
   types.add<CameraDirector>("CameraDirector");
   types.add<DrivingCamera>("DrivingCamera");
   types.add<FollowCamera>("FollowCamera");
+  types.add<FollowPose>("FollowPose");
   types.add<MotorbikeController>("MotorbikeController");
   types.add<MotorbikeCamera>("MotorbikeCamera");
   types.add<BicycleInputHub>("BicycleInputHub");
