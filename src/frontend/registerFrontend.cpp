@@ -1,7 +1,6 @@
 #include "frontend/registerFrontend.h"
 
 #include "frontend/CaptureScreen.h"
-#include "frontend/LevelStartHelper.h"
 #include "frontend/MMController.h"
 #include "frontend/MainMenuController.h"
 #include "frontend/PlayUIAnim.h"
@@ -14,7 +13,6 @@
 namespace frontend {
 
 void registerFrontend(platform::TypeRegistry& types) {
-  types.add<LevelStartHelper>("LevelStartHelper");
   types.add<MMController>("MMController");
   types.add<loading>("loading");
   types.add<PlayUIAnim>("PlayUIAnim");

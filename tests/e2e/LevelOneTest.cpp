@@ -34,10 +34,16 @@ std::vector<std::string> progression(const std::vector<json>& lines) {
   return out;
 }
 
-// The consent flow is not in the menu yet, so the script starts the ad networks the way it would.
+// From a fresh start: answer consent, wait out the splash, then Play, the carousel's Start and the
+// grid's first level; after Next, the menu comes back with the grid and level 1 is started there.
 const char* kPlayLevelOne = R"(
-call @ConsentScript ConsentScript.No
-press Canvas/PlayLevel1
+press Canvas/Consent/ConsentDialog/Window/No
+wait 5.1
+press Canvas/Mainmenu/MMPanel/PlayButton
+wait 5.1
+press Canvas/Mainmenu/CarSelectPanel/VehicleCarousel/StartButton
+wait 2.1
+press Canvas/Mainmenu/TransportMissionPanel/Level1
 waitscene 1
 frames 2
 press Canvas/briefPanel/OK
@@ -49,7 +55,11 @@ prefs get LevelsUnlocked
 press Canvas/LevelCompleteP/Next
 waitscene NewMainMenu 6
 frames 2
-press Canvas/PlayLevel1
+press Canvas/Mainmenu/MMPanel/PlayButton
+wait 5.1
+press Canvas/Mainmenu/CarSelectPanel/VehicleCarousel/StartButton
+wait 2.1
+press Canvas/Mainmenu/TransportMissionPanel/Level1
 waitscene 1
 frames 2
 press Canvas/briefPanel/OK
@@ -97,9 +107,9 @@ TEST(LevelOne, CompletingItPaysUnlocksLevelTwoAndPlacesTheAdsOnTheirFrames) {
 
   // The next-level button: the menu four real seconds after the press, with the banner hidden.
   const std::vector<json> presses = having(out, "reply", "press");
-  ASSERT_GE(presses.size(), 3u);
+  ASSERT_GE(presses.size(), 6u);  // consent, Play, Start, Level1, OK, then Next
   const json next = having(out, "analytics", "LevelProgression")[1];
-  const double waited = next["real"].get<double>() - presses[2]["real"].get<double>();
+  const double waited = next["real"].get<double>() - presses[5]["real"].get<double>();
   EXPECT_GE(waited, 4.0 - 1e-6);
   EXPECT_LT(waited, 4.05);
   EXPECT_EQ(having(out, "ad", "bigbanner.hide").size(), 1u);
@@ -115,7 +125,12 @@ TEST(LevelOne, ProgressOutlivesTheProcessAndTheTutorialComesBackWithIt) {
   const std::vector<json> out = play(dir / "data", R"(
 prefs get GetCoins
 prefs get LevelsUnlocked
-press Canvas/PlayLevel1
+wait 5.1
+press Canvas/Mainmenu/MMPanel/PlayButton
+wait 5.1
+press Canvas/Mainmenu/CarSelectPanel/VehicleCarousel/StartButton
+wait 2.1
+press Canvas/Mainmenu/TransportMissionPanel/Level1
 waitscene 1
 frames 2
 press Canvas/briefPanel/OK
@@ -132,10 +147,14 @@ wait 1
 
 TEST(LevelOne, ReturningToTheMenuKeepsOneHolderAndOneAdManager) {
   platform::tests::TempDir dir;
-  std::string script;
+  std::string script = "press Canvas/Consent/ConsentDialog/Window/No\nwait 5.1\n";
   for (int round = 0; round < 3; ++round)
     script += R"(
-press Canvas/PlayLevel1
+press Canvas/Mainmenu/MMPanel/PlayButton
+wait 5.1
+press Canvas/Mainmenu/CarSelectPanel/VehicleCarousel/StartButton
+wait 2.1
+press Canvas/Mainmenu/TransportMissionPanel/Level1
 waitscene 1
 frames 2
 call @UIController UIController.BackToMM
