@@ -419,6 +419,11 @@ void PhysicsWorld::syncEntry(Entry& e) {
     e.object->setCollisionShape(e.shape.shape.get());
     e.object->setActivationState(ISLAND_SLEEPING);
   }
+  // Bullet skips a pair when both sides sleep, and these objects are static. A trigger on a body's
+  // object or child moves with it and must meet other standalone triggers and scenery, so it stays
+  // awake; everything else here sleeps.
+  const int activation = attached ? DISABLE_DEACTIVATION : ISLAND_SLEEPING;
+  if (e.object->getActivationState() != activation) e.object->forceActivationState(activation);
   int flags = e.object->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT;
   flags = c.isTrigger ? (flags | btCollisionObject::CF_NO_CONTACT_RESPONSE) : (flags & ~btCollisionObject::CF_NO_CONTACT_RESPONSE);
   e.object->setCollisionFlags(flags);
