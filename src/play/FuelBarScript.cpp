@@ -1,0 +1,9 @@
+#include "play/FuelBarScript.h"
+
+#include "platform/Image.h"
+
+namespace play {
+
+void FuelBarScript::reflect(platform::TypeBuilder<FuelBarScript>& t) { t.readOnly("fuelBar", &FuelBarScript::fuelBar); }
+
+}  // namespace play
