@@ -15,8 +15,8 @@ namespace {
 constexpr const char* objectType = "Object";
 
 /// Calls a binding that targets the object itself.
-void invokeOnObject(Object& target, const EventBinding& b) {
-  if (b.operation == "SetActive" && std::holds_alternative<bool>(b.arg)) target.setActive(std::get<bool>(b.arg));
+void invokeOnObject(Object& target, const std::string& operation, const Arg& arg) {
+  if (operation == "SetActive" && std::holds_alternative<bool>(arg)) target.setActive(std::get<bool>(arg));
 }
 
 Json writeArg(const Arg& a, FieldContext& c) {
@@ -50,14 +50,24 @@ bool readArg(Arg& a, const Json& j, FieldContext& c, std::string& e) {
 
 }  // namespace
 
-void Event::invoke() const {
+void Event::invoke() const { call(nullptr); }
+
+void Event::invoke(const Arg& arg) const { call(&arg); }
+
+void Event::call(const Arg* override) const {
   const std::size_t count = bindings.size();
   for (std::size_t i = 0; i < count && i < bindings.size(); ++i) {
     const EventBinding b = bindings[i];  // a callback may change this event's list
     Object* target = b.target.get();
     if (!target) continue;
+    Arg arg = override ? *override : b.arg;
     if (b.type == objectType) {
-      invokeOnObject(*target, b);
+      if (override && !std::holds_alternative<bool>(arg)) {
+        target->engine().log().write(
+            fmt::format("Event: \"{}\" Object.{} takes bool, not {}", target->name(), b.operation, argKindName(argKindOf(arg))));
+        continue;
+      }
+      invokeOnObject(*target, b.operation, arg);
       continue;
     }
     const TypeInfo* type = target->engine().types().find(b.type);
@@ -68,8 +78,16 @@ void Event::invoke() const {
           fmt::format("Event: \"{}\" has no {}.{} to call", target->name(), b.type, b.operation));
       continue;
     }
-    Arg arg = b.arg;
-    if (fitArg(op->arg, arg)) op->call(*component, arg);
+    if (fitArg(op->arg, arg)) {
+      op->call(*component, arg);
+    } else {
+      // A caller's value was not checked when the scene was read, and a binding may leave its
+      // argument to the caller; a call without one that fits is a mistake worth a line.
+      const std::string given = argKindOf(arg) == ArgKind::None ? std::string("; none was given")
+                                                                 : fmt::format(", not {}", argKindName(argKindOf(arg)));
+      target->engine().log().write(
+          fmt::format("Event: {}.{} on \"{}\" takes {}{}", b.type, b.operation, target->name(), argKindName(op->arg), given));
+    }
   }
 }
 
@@ -112,9 +130,11 @@ bool Codec<Event>::read(Event& e, const Json& j, FieldContext& c, std::string& e
       const OperationInfo* op = type->operation(b.operation);
       if (!op) return fail(fmt::format("{} has no operation \"{}\"", b.type, b.operation));
       Arg probe = b.arg;
-      if (!fitArg(op->arg, probe))
+      if (fitArg(op->arg, probe)) b.arg = probe;
+      // A binding without an argument leaves it to the caller (a control binding passes the new
+      // value); one with an argument of the wrong kind is an error.
+      else if (argKindOf(b.arg) != ArgKind::None)
         return fail(fmt::format("{}.{} takes {}", b.type, b.operation, argKindName(op->arg)));
-      b.arg = probe;
     }
     out.bindings.push_back(std::move(b));
   }

@@ -5,9 +5,12 @@
 #include <cmath>
 #include <limits>
 
+#include <fmt/format.h>
+
 #include "platform/AdOverlay.h"
 #include "platform/CanvasElements.h"
 #include "platform/Engine.h"
+#include "platform/Object.h"
 #include "platform/Renderer.h"
 #include "platform/TouchGestures.h"
 
@@ -55,18 +58,25 @@ void InputRouter::handle(const SDL_Event& e, WindowRequests& requests) {
     case SDL_MOUSEBUTTONDOWN:
       // Touches arrive as finger events; SDL's mouse copies of them would count twice.
       if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-        pointerDown({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+        pointerDown(mousePointer, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
       break;
     case SDL_MOUSEBUTTONUP:
       if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-        pointerUp({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+        pointerUp(mousePointer, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
       break;
     case SDL_MOUSEMOTION:
-      if (e.motion.which != SDL_TOUCH_MOUSEID) pointerMove({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+      if (e.motion.which != SDL_TOUCH_MOUSEID)
+        pointerMove(mousePointer, {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
       break;
-    case SDL_FINGERDOWN: pointerDown({e.tfinger.x * layout_.width, e.tfinger.y * layout_.height}); break;
-    case SDL_FINGERUP: pointerUp({e.tfinger.x * layout_.width, e.tfinger.y * layout_.height}); break;
-    case SDL_FINGERMOTION: pointerMove({e.tfinger.x * layout_.width, e.tfinger.y * layout_.height}); break;
+    case SDL_FINGERDOWN:
+      pointerDown({e.tfinger.touchId, e.tfinger.fingerId}, {e.tfinger.x * layout_.width, e.tfinger.y * layout_.height});
+      break;
+    case SDL_FINGERUP:
+      pointerUp({e.tfinger.touchId, e.tfinger.fingerId}, {e.tfinger.x * layout_.width, e.tfinger.y * layout_.height});
+      break;
+    case SDL_FINGERMOTION:
+      pointerMove({e.tfinger.touchId, e.tfinger.fingerId}, {e.tfinger.x * layout_.width, e.tfinger.y * layout_.height});
+      break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pointerCancel();
       break;
@@ -134,7 +144,15 @@ void InputRouter::applyHeld() {
   float lean = (held(isRight) ? 1.0f : 0.0f) - (held(isLeft) ? 1.0f : 0.0f);
   if (lean == 0.0f) lean = stickX_;
   Input& in = engine_.input();
-  auto set = [&in](const char* control, float v) {
+  auto set = [this, &in](const char* control, float v) {
+    // The hold button pressed last on this control gives its value while it is held.
+    for (auto it = holds_.rbegin(); it != holds_.rend(); ++it) {
+      const HoldButton* b = it->button.get();
+      if (b && b->isActiveAndEnabled() && b->control == control) {
+        v = b->value;
+        break;
+      }
+    }
     if (v != 0.0f) in.hold(control, v);
     else in.release(control);
   };
@@ -146,19 +164,29 @@ void InputRouter::applyHeld() {
 
 // ---- pointer ----
 
-void InputRouter::pointerDown(Vec2 window) {
+void InputRouter::pointerDown(PointerId pointer, Vec2 window) {
   const Vec2 p = layout_.toReference(window);
+  endHold(pointer);  // a pointer presses once at a time; a missed release must not hold for ever
+  const std::vector<AdPanel> ads = adPanels(engine_);
+  bool adOpen = false;
+  for (const AdPanel& ad : ads) adOpen = adOpen || ad.fullScreen;
+  if (!adOpen) {
+    bool claimed = false;
+    if (HoldButton* hold = holdTarget(p, claimed)) startHold(pointer, *hold);
+    // A hold press leaves the click path to the other pointers: a finger on the gas does not end
+    // the tap another finger is making.
+    if (claimed) return;
+  }
   pointerStart_ = p;
+  clickPointer_ = pointer;
   showFocus_ = false;
   adPressed_ = false;
   pressed_.reset();
-  const std::vector<AdPanel> ads = adPanels(engine_);
-  for (auto it = ads.rbegin(); it != ads.rend(); ++it)
-    if (it->fullScreen) {
-      adPressed_ = true;  // a full-screen ad takes the pointer; only its close button acts
-      engine_.service<TouchGestures>().pointerCancel();
-      return;
-    }
+  if (adOpen) {
+    adPressed_ = true;  // a full-screen ad takes the pointer; only its close button acts
+    engine_.service<TouchGestures>().pointerCancel();
+    return;
+  }
   // Every drag goes to the gesture service, also one that starts on a button (the carousel strip).
   engine_.service<TouchGestures>().pointerDown(p);
   const std::vector<CanvasElement> elements = collectCanvas(engine_);
@@ -166,8 +194,9 @@ void InputRouter::pointerDown(Vec2 window) {
     pressed_ = hit->clickTarget;
 }
 
-void InputRouter::pointerMove(Vec2 window) {
-  if (!pointerStart_ || adPressed_) return;
+void InputRouter::pointerMove(PointerId pointer, Vec2 window) {
+  // A held hold button stays held wherever its pointer goes.
+  if (!pointerStart_ || adPressed_ || pointer != clickPointer_) return;
   const Vec2 p = layout_.toReference(window);
   engine_.service<TouchGestures>().pointerMove(p);
   // A press that turns into a drag no longer shows pressed.
@@ -175,6 +204,7 @@ void InputRouter::pointerMove(Vec2 window) {
 }
 
 void InputRouter::pointerCancel() {
+  releaseAllHolds();
   if (!pointerStart_) return;
   // The press is lost (the window lost the focus): no click, and a started swipe gets no end.
   pointerStart_.reset();
@@ -183,8 +213,9 @@ void InputRouter::pointerCancel() {
   engine_.service<TouchGestures>().pointerCancel();
 }
 
-void InputRouter::pointerUp(Vec2 window) {
-  if (!pointerStart_) return;
+void InputRouter::pointerUp(PointerId pointer, Vec2 window) {
+  if (endHold(pointer)) return;
+  if (!pointerStart_ || pointer != clickPointer_) return;
   const Vec2 p = layout_.toReference(window);
   const Vec2 d = p - *pointerStart_;
   pointerStart_.reset();
@@ -208,6 +239,68 @@ void InputRouter::pointerUp(Vec2 window) {
   const std::vector<CanvasElement> elements = collectCanvas(engine_);
   const CanvasElement* hit = hitTest(elements, p);
   if (pressed && hit && hit->clickTarget == pressed.get()) pressed->click();
+}
+
+// ---- hold buttons ----
+
+HoldButton* InputRouter::holdTarget(Vec2 p, bool& claimed) const {
+  claimed = false;
+  const std::vector<CanvasElement> elements = collectCanvas(engine_);
+  const CanvasElement* hit = hitTest(elements, p);
+  if (!hit) return nullptr;
+  // The nearest of a hold button and a button on the way up from the element takes the press, as
+  // a button takes the clicks on its children.
+  for (Object* o = hit->object; o; o = o->parent()) {
+    if (HoldButton* hold = o->getComponent<HoldButton>()) {
+      // A disabled one still keeps the press from the buttons around it, as a disabled Button does.
+      claimed = true;
+      if (!hold->isActiveAndEnabled()) return nullptr;
+      if (hold->control != Input::throttle && hold->control != Input::brake && hold->control != Input::lean &&
+          hold->control != Input::steer) {
+        engine_.log().write(fmt::format("HoldButton \"{}\": \"{}\" is not a held control (throttle, brake, lean or steer)",
+                                        o->name(), hold->control));
+        return nullptr;
+      }
+      return hold;
+    }
+    if (o->getComponent<Button>()) return nullptr;
+  }
+  return nullptr;
+}
+
+bool InputRouter::isHeld(const HoldButton& button) const {
+  return std::any_of(holds_.begin(), holds_.end(), [&](const Hold& h) { return h.button.get() == &button; });
+}
+
+void InputRouter::startHold(PointerId pointer, HoldButton& button) {
+  if (!isHeld(button)) button.setHeld(true);
+  holds_.push_back({pointer, Ref<HoldButton>(&button)});
+  applyHeld();
+}
+
+bool InputRouter::endHold(PointerId pointer) {
+  auto it = std::find_if(holds_.begin(), holds_.end(), [&](const Hold& h) { return h.pointer == pointer; });
+  if (it == holds_.end()) return false;
+  Ref<HoldButton> button = it->button;
+  holds_.erase(it);
+  if (HoldButton* b = button.get(); b && !isHeld(*b)) b->setHeld(false);
+  applyHeld();
+  return true;
+}
+
+void InputRouter::releaseHold(HoldButton& button) {
+  std::erase_if(holds_, [&](const Hold& h) { return h.button.get() == &button || !h.button; });
+  button.setHeld(false);
+  applyHeld();
+}
+
+void InputRouter::releaseAllHolds() {
+  if (holds_.empty()) return;
+  const std::vector<Hold> holds = std::move(holds_);
+  holds_.clear();
+  for (const Hold& h : holds)
+    if (HoldButton* b = h.button.get()) b->setHeld(false);
+  applyHeld();
 }
 
 // ---- controllers and focus ----

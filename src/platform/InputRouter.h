@@ -1,6 +1,7 @@
 // Turns the window's SDL events into the game's input: keys into key-downs and held controls
 // (throttle, brake, lean), pointer and touch clicks into button clicks (topmost element first; an
-// open full-screen ad takes every click), the pointer's path into the touch-gesture service (which
+// open full-screen ad takes every click), presses on on-screen hold buttons into held controls
+// (several fingers at once), the pointer's path into the touch-gesture service (which
 // makes drags swipes), and game controllers into held controls, clicks, the back key and focus
 // moves between buttons.
 #pragma once
@@ -8,12 +9,15 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <SDL.h>
 
 #include "platform/Button.h"
 #include "platform/CanvasLayout.h"
 #include "platform/Handle.h"
+#include "platform/HoldButton.h"
 #include "platform/Math.h"
 
 namespace platform {
@@ -31,6 +35,13 @@ class Engine;
 /// `dragThreshold` reference pixels is a click on the button under it. Every press, move and
 /// release (outside a full-screen ad) also goes to `TouchGestures` in reference pixels, which makes
 /// a longer drag a swipe; losing the window focus cancels a held press there.
+///
+/// Hold buttons: a press (mouse or any touch finger) whose topmost element belongs to a
+/// `HoldButton` holds that button's control until that same pointer is lifted, the focus is lost
+/// or the button is disabled or goes away; such a press is no click and no gesture, and other fingers meanwhile click and swipe as
+/// usual. Of several hold buttons on one control, the one pressed last gives the value; letting it
+/// go gives back the value of the one still held before it (0 when none). While a hold button
+/// holds a control its value stands; otherwise the keys and controllers give the control's value.
 class InputRouter {
 public:
   /// Reference pixels a pointer may move between press and release and still click.
@@ -64,13 +75,34 @@ public:
   /// Whether the focus outline should show (after keyboard or controller navigation).
   bool showFocus() const { return showFocus_; }
 
+  /// Lets go of every pointer that holds `button` and updates the held controls; called by the
+  /// button when it is disabled or goes away while held.
+  void releaseHold(HoldButton& button);
+
 private:
+  /// Which pointer an event belongs to: the mouse, or one finger of one touch device.
+  using PointerId = std::pair<SDL_TouchID, SDL_FingerID>;
+  static constexpr PointerId mousePointer{SDL_MOUSE_TOUCHID, 0};
+  struct Hold {
+    PointerId pointer;
+    Ref<HoldButton> button;
+  };
+
   void keyDown(const SDL_KeyboardEvent& key);
   void keyUp(const SDL_KeyboardEvent& key);
-  void pointerDown(Vec2 window);
-  void pointerUp(Vec2 window);
-  void pointerMove(Vec2 window);
+  void pointerDown(PointerId pointer, Vec2 window);
+  void pointerUp(PointerId pointer, Vec2 window);
+  void pointerMove(PointerId pointer, Vec2 window);
   void pointerCancel();
+  /// The hold button a press at `p` (reference pixels) lands on, or null when the press is for the
+  /// click path. `claimed` is true when a hold button takes the press even if it holds nothing.
+  HoldButton* holdTarget(Vec2 p, bool& claimed) const;
+  void startHold(PointerId pointer, HoldButton& button);
+  /// Ends the hold of `pointer`; false when it holds nothing.
+  bool endHold(PointerId pointer);
+  void releaseAllHolds();
+  /// Whether any pointer holds `button`.
+  bool isHeld(const HoldButton& button) const;
   void controllerButton(const SDL_ControllerButtonEvent& button, bool down);
   void controllerAxis(const SDL_ControllerAxisEvent& axis);
   void applyHeld();
@@ -85,6 +117,8 @@ private:
   float stickX_ = 0, stickY_ = 0, triggerLeft_ = 0, triggerRight_ = 0;
   std::map<SDL_JoystickID, SDL_GameController*> controllers_;
   std::optional<Vec2> pointerStart_;  // reference pixels
+  PointerId clickPointer_ = mousePointer;  // the pointer whose press pointerStart_ is
+  std::vector<Hold> holds_;                // in press order: the last one of a control wins
   Ref<Button> pressed_;
   Ref<Button> focused_;
   bool showFocus_ = false;

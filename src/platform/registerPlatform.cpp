@@ -12,10 +12,12 @@
 #include "platform/CapsuleCollider.h"
 #include "platform/CarAI.h"
 #include "platform/CarController.h"
+#include "platform/ControlBinding.h"
 #include "platform/DrivingCamera.h"
 #include "platform/FollowCamera.h"
 #include "platform/FollowPose.h"
 #include "platform/Helicopter.h"
+#include "platform/HoldButton.h"
 #include "platform/Image.h"
 #include "platform/Light.h"
 #include "platform/MeshRenderer.h"
@@ -44,6 +46,8 @@ void registerPlatform(TypeRegistry& types) {
   types.add<Text>("Text");
   types.add<Image>("Image");
   types.add<UiRect>("UiRect");
+  types.add<HoldButton>("HoldButton");
+  types.add<ControlBinding>("ControlBinding");
   types.add<Rigidbody>("Rigidbody");
   types.add<BoxCollider>("BoxCollider");
   types.add<SphereCollider>("SphereCollider");

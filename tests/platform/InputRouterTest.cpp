@@ -1,6 +1,8 @@
 // Window input through SDL's own event queue: key, mouse, touch and controller events are pushed
 // with SDL_PushEvent, pumped by the input service, and checked in the engine's input, in button
 // clicks and in the touch-gesture notifications.
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include <SDL.h>
 
 #include "platform/AdmobAds.h"
+#include "platform/HoldButton.h"
 #include "platform/InputRouter.h"
 #include "platform/RenderHarness.h"
 #include "platform/TouchGestures.h"
@@ -86,6 +89,63 @@ protected:
     b.interactable = interactable;
     b.onClick.bindings.push_back({Ref<Object>(&o), "ClickCounter", "Hit", {}});
     return c;
+  }
+
+  /// A hold button with an Image at reference rect (x, y, w, h) holding `control` at `value`.
+  HoldButton& holdButton(const std::string& name, float x, float y, float w, float h, const char* control, float value,
+                         Object* parent = nullptr) {
+    Object& o = this->h.element(name, x, y, w, h, parent);
+    o.addComponent<Image>().color = {0.5f, 1.0f, 0.5f, 1.0f};
+    HoldButton& b = o.addComponent<HoldButton>();
+    b.control = control;
+    b.value = value;
+    b.pressedTint = {0.5f, 0.5f, 0.5f, 1.0f};
+    return b;
+  }
+
+  /// Hands one event straight to the router.
+  void send(const SDL_Event& e) {
+    InputRouter::WindowRequests r;
+    router().handle(e, r);
+  }
+  /// A mouse event at reference point (x, y), y up.
+  void mouseAt(SDL_EventType type, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.x = static_cast<Sint32>(x);
+      e.motion.y = static_cast<Sint32>(640 - y);
+    } else {
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.button.x = static_cast<Sint32>(x);
+      e.button.y = static_cast<Sint32>(640 - y);
+    }
+    send(e);
+  }
+  /// A touch event of finger `id` at reference point (x, y), y up.
+  void finger(SDL_EventType type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x / 960.0f;
+    e.tfinger.y = (640.0f - y) / 640.0f;
+    send(e);
+  }
+  void focusLost() {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    send(e);
+  }
+  void keyEvent(SDL_EventType type, SDL_Keycode k) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = k;
+    send(e);
   }
 
   /// Records every touch-gesture notification as "kind Direction x,y" (reference pixels).
@@ -411,6 +471,182 @@ TEST_F(InputRouterTest, OpenInterstitialTakesClicksAndItsCloseButtonClosesIt) {
   mouse(SDL_MOUSEBUTTONUP, 480, 320);
   router().pump();
   EXPECT_EQ(c.hits, 1);
+}
+
+// ---- hold buttons ----
+
+TEST_F(InputRouterTest, MouseHoldsAHoldButtonUntilReleasedEvenOffItAndItIsNoClickNorSwipe) {
+  ClickCounter& under = button("Pedals", 0, 0, 960, 640);
+  HoldButton& gas = holdButton("Gas", 800, 20, 140, 120, Input::throttle, 1);
+  recordGestures();
+  mouseAt(SDL_MOUSEBUTTONDOWN, 870, 80);
+  EXPECT_EQ(input().held(Input::throttle), 1.0f);
+  EXPECT_TRUE(gas.held());
+  EXPECT_EQ(gas.object().getComponent<Image>()->color, Color(0.25f, 0.5f, 0.25f, 1.0f)) << "drawn pressed";
+  // The thumb drifts far off the button: the gas stays on, and the drift is no swipe.
+  mouseAt(SDL_MOUSEMOTION, 600, 300);
+  mouseAt(SDL_MOUSEMOTION, 300, 300);
+  h.frame0();
+  EXPECT_EQ(input().held(Input::throttle), 1.0f);
+  mouseAt(SDL_MOUSEBUTTONUP, 300, 300);
+  h.frame0();
+  EXPECT_EQ(input().held(Input::throttle), 0.0f);
+  EXPECT_FALSE(gas.held());
+  EXPECT_EQ(gas.object().getComponent<Image>()->color, Color(0.5f, 1.0f, 0.5f, 1.0f)) << "its own colour is back";
+  EXPECT_EQ(under.hits, 0);
+  EXPECT_TRUE(gestures.empty());
+  // A release on the button itself is no click either, also when the hold button sits inside a Button.
+  Object& inner = h.element("Inner", 10, 10, 50, 50, &under.object());
+  inner.addComponent<Image>();
+  inner.addComponent<HoldButton>().control = Input::brake;
+  mouseAt(SDL_MOUSEBUTTONDOWN, 30, 30);
+  EXPECT_EQ(input().held(Input::brake), 1.0f);
+  mouseAt(SDL_MOUSEBUTTONUP, 30, 30);
+  EXPECT_EQ(input().held(Input::brake), 0.0f);
+  EXPECT_EQ(under.hits, 0);
+  // Beside them the Button still clicks.
+  mouseAt(SDL_MOUSEBUTTONDOWN, 400, 400);
+  mouseAt(SDL_MOUSEBUTTONUP, 400, 400);
+  EXPECT_EQ(under.hits, 1);
+}
+
+TEST_F(InputRouterTest, TwoFingersHoldGasAndLeanTogetherWhileAThirdTaps) {
+  ClickCounter& pause = button("Pause", 440, 560, 80, 60);
+  HoldButton& gas = holdButton("Gas", 800, 20, 140, 120, Input::throttle, 1);
+  HoldButton& lean = holdButton("LeanBack", 20, 20, 140, 120, Input::lean, -1);
+  // A label on the button takes the touch for it, as a button's children do.
+  h.element("Label", 10, 10, 40, 40, &lean.object()).addComponent<Text>().text = "<";
+  finger(SDL_FINGERDOWN, 1, 870, 80);
+  finger(SDL_FINGERDOWN, 2, 40, 40);
+  EXPECT_EQ(input().held(Input::throttle), 1.0f);
+  EXPECT_EQ(input().held(Input::lean), -1.0f);
+  EXPECT_TRUE(gas.held());
+  EXPECT_TRUE(lean.held());
+  // A third finger taps pause while both are held; the held fingers' moves do not disturb it.
+  finger(SDL_FINGERDOWN, 3, 480, 590);
+  finger(SDL_FINGERMOTION, 1, 700, 80);
+  finger(SDL_FINGERUP, 3, 480, 590);
+  EXPECT_EQ(pause.hits, 1);
+  EXPECT_EQ(input().held(Input::throttle), 1.0f);
+  finger(SDL_FINGERUP, 2, 300, 300);
+  EXPECT_EQ(input().held(Input::lean), 0.0f);
+  EXPECT_EQ(input().held(Input::throttle), 1.0f) << "each finger lets go of its own button";
+  finger(SDL_FINGERUP, 1, 700, 80);
+  EXPECT_EQ(input().held(Input::throttle), 0.0f);
+  EXPECT_FALSE(gas.held());
+  EXPECT_FALSE(lean.held());
+}
+
+TEST_F(InputRouterTest, OfTwoHoldButtonsOnOneControlTheLastPressedWins) {
+  holdButton("Left", 20, 20, 140, 120, Input::lean, -1);
+  holdButton("Right", 800, 20, 140, 120, Input::lean, 1);
+  struct Step {
+    SDL_EventType type;
+    SDL_FingerID finger;
+    float x;
+    float lean;  // after the step
+  };
+  const Step steps[] = {
+      {SDL_FINGERDOWN, 1, 80, -1}, {SDL_FINGERDOWN, 2, 870, 1},  // right pressed last
+      {SDL_FINGERUP, 2, 870, -1},                                // the left one still holds
+      {SDL_FINGERDOWN, 2, 870, 1}, {SDL_FINGERUP, 1, 80, 1},     // letting go of the older one changes nothing
+      {SDL_FINGERUP, 2, 870, 0},
+  };
+  int i = 0;
+  for (const Step& s : steps) {
+    finger(s.type, s.finger, s.x, 80);
+    EXPECT_EQ(input().held(Input::lean), s.lean) << "step " << i++;
+  }
+  // Two fingers on one button: it is held until both let go.
+  finger(SDL_FINGERDOWN, 1, 60, 60);
+  finger(SDL_FINGERDOWN, 2, 100, 100);
+  finger(SDL_FINGERUP, 1, 60, 60);
+  EXPECT_EQ(input().held(Input::lean), -1.0f);
+  finger(SDL_FINGERUP, 2, 100, 100);
+  EXPECT_EQ(input().held(Input::lean), 0.0f);
+}
+
+TEST_F(InputRouterTest, FocusLossDisablingDeactivationAndDestructionReleaseAHold) {
+  struct Case {
+    const char* what;
+    std::function<void(HoldButton&)> act;
+  };
+  const Case cases[] = {
+      {"focus lost", [this](HoldButton&) { focusLost(); }},
+      {"disabled", [](HoldButton& b) { b.setEnabled(false); }},
+      {"deactivated", [](HoldButton& b) { b.object().setActive(false); }},
+      {"parent deactivated", [](HoldButton& b) { b.object().parent()->setActive(false); }},
+      {"destroyed",
+       [this](HoldButton& b) {
+         h.engine().destroy(b.object());
+         h.frame0();
+       }},
+  };
+  for (const Case& c : cases) {
+    Object& hud = h.element("Hud", 0, 0, 960, 200);
+    HoldButton& gas = holdButton("Gas", 800, 20, 140, 120, Input::throttle, 1, &hud);
+    Ref<HoldButton> ref(&gas);
+    mouseAt(SDL_MOUSEBUTTONDOWN, 870, 80);
+    ASSERT_EQ(input().held(Input::throttle), 1.0f) << c.what;
+    c.act(gas);
+    EXPECT_EQ(input().held(Input::throttle), 0.0f) << c.what;
+    if (HoldButton* b = ref.get()) {
+      EXPECT_FALSE(b->held()) << c.what;
+      EXPECT_EQ(b->object().getComponent<Image>()->color, Color(0.5f, 1.0f, 0.5f, 1.0f)) << c.what;
+      // Back on, it is not held again: the press was lost.
+      b->setEnabled(true);
+      b->object().setActive(true);
+      hud.setActive(true);
+      EXPECT_EQ(input().held(Input::throttle), 0.0f) << c.what;
+    }
+    mouseAt(SDL_MOUSEBUTTONUP, 870, 80);
+    EXPECT_EQ(input().held(Input::throttle), 0.0f) << c.what;
+    h.engine().destroy(hud);
+    h.frame0();
+  }
+}
+
+TEST_F(InputRouterTest, KeysAndHoldButtonsShareAControl) {
+  holdButton("LeanBack", 20, 20, 140, 120, Input::lean, -1);
+  keyEvent(SDL_KEYDOWN, SDLK_RIGHT);
+  EXPECT_EQ(input().held(Input::lean), 1.0f);
+  // While the on-screen button holds the control, its value stands; the key's returns after.
+  mouseAt(SDL_MOUSEBUTTONDOWN, 80, 80);
+  EXPECT_EQ(input().held(Input::lean), -1.0f);
+  EXPECT_EQ(input().held(Input::steer), 1.0f) << "a lean button holds lean only";
+  mouseAt(SDL_MOUSEBUTTONUP, 80, 80);
+  EXPECT_EQ(input().held(Input::lean), 1.0f);
+  // Letting go of the key leaves the button's hold alone.
+  mouseAt(SDL_MOUSEBUTTONDOWN, 80, 80);
+  keyEvent(SDL_KEYUP, SDLK_RIGHT);
+  EXPECT_EQ(input().held(Input::lean), -1.0f);
+  mouseAt(SDL_MOUSEBUTTONUP, 80, 80);
+  EXPECT_EQ(input().held(Input::lean), 0.0f);
+}
+
+TEST_F(InputRouterTest, AHoldButtonOnAnUnknownControlHoldsNothingAndSaysWhy) {
+  ClickCounter& under = button("Under", 0, 0, 960, 640);
+  HoldButton& odd = holdButton("Odd", 20, 20, 140, 120, "pedal", 1);
+  mouseAt(SDL_MOUSEBUTTONDOWN, 80, 80);
+  EXPECT_FALSE(odd.held());
+  mouseAt(SDL_MOUSEBUTTONUP, 80, 80);
+  EXPECT_EQ(input().held("pedal"), 0.0f);
+  EXPECT_EQ(under.hits, 0) << "the press is still the hold button's";
+  EXPECT_NE(std::find(h.log().begin(), h.log().end(),
+                      "HoldButton \"Odd\": \"pedal\" is not a held control (throttle, brake, lean or steer)"),
+            h.log().end());
+}
+
+TEST_F(InputRouterTest, AnOpenFullScreenAdTakesPressesOnHoldButtons) {
+  holdButton("Gas", 800, 20, 140, 120, Input::throttle, 1);
+  auto ad = h.engine().service<AdmobAds>().createInterstitial("unit");
+  ad->loadAd(AdRequest());
+  ad->show();
+  ASSERT_TRUE(ad->isOpen());
+  finger(SDL_FINGERDOWN, 1, 870, 80);
+  EXPECT_EQ(input().held(Input::throttle), 0.0f);
+  finger(SDL_FINGERUP, 1, 870, 80);
+  EXPECT_TRUE(ad->isOpen());
 }
 
 }  // namespace
