@@ -99,9 +99,15 @@ void AudioMixer::update() {
   std::map<const AudioSource*, int> oneShotsSeen;
   for (AudioSource* s : engine_.findAllByType<AudioSource>()) {
     if (!s->isActiveAndEnabled()) continue;
-    auto fired = oneShotsSeen_.find(s);
-    if (s->oneShotCount() > (fired == oneShotsSeen_.end() ? 0 : fired->second))
-      if (const AudioClip* c = clip(s->lastOneShot())) oneShots.push_back(Voice{c, 0, s->volume(), false});
+    auto seenCount = oneShotsSeen_.find(s);
+    const int fired = s->oneShotCount() - (seenCount == oneShotsSeen_.end() ? 0 : seenCount->second);
+    if (fired > 0) {
+      // Each one-shot since the last update gets its own voice; the source keeps only the latest few.
+      const std::deque<std::string>& recent = s->recentOneShots();
+      const std::size_t n = std::min(static_cast<std::size_t>(fired), recent.size());
+      for (auto it = recent.end() - static_cast<std::ptrdiff_t>(n); it != recent.end(); ++it)
+        if (const AudioClip* c = clip(*it)) oneShots.push_back(Voice{c, 0, s->volume(), false});
+    }
     oneShotsSeen[s] = s->oneShotCount();
     if (!s->isPlaying()) continue;
     Seen seen{s->playTime(), s->clip};

@@ -41,8 +41,9 @@ public:
   bool started() const { return device_ != 0; }
 
   /// Once per frame, after the engine's frame: starts voices for sources that began playing (or
-  /// restarted) and for one-shots fired since the last update (the last one of a source when it
-  /// fired several), stops those of sources that stopped, and follows volumes and the listener.
+  /// restarted) and for every one-shot fired since the last update (the latest
+  /// `AudioSource::oneShotCap` of a source), stops those of sources that stopped, and follows
+  /// volumes and the listener.
   void update();
 
   /// The clip `name` (content/sounds/NAME.wav) converted to the mixer's format; null when missing

@@ -22,6 +22,8 @@ void AudioSource::stop() {
 void AudioSource::playOneShot(const std::string& clipName) {
   ++oneShots_;
   lastOneShot_ = clipName;
+  recentOneShots_.push_back(clipName);
+  if (recentOneShots_.size() > oneShotCap) recentOneShots_.pop_front();
 }
 
 void AudioSource::onEnable() {

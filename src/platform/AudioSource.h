@@ -2,6 +2,7 @@
 // scene's audio listener; a headless run has no sound device, so sources keep their state silently.
 #pragma once
 
+#include <deque>
 #include <string>
 
 #include "platform/Component.h"
@@ -32,12 +33,20 @@ public:
   /// Seconds of the clip played since the last `play` (real time; sound runs on while paused).
   float playTime() const { return time_; }
 
+  /// The most one-shots of one source that sound from one frame: a burst beyond it (a loop of
+  /// calls gone wrong) keeps only its latest ones, so it cannot stack up voices without end.
+  static constexpr std::size_t oneShotCap = 8;
+
   /// Plays `clipName` once over whatever the source plays, leaving `clip` and the playing state as
-  /// they are; overlapping calls overlap. Silent when headless; counted for tools and tests.
+  /// they are; overlapping calls overlap, also several in one frame (up to `oneShotCap`). Silent
+  /// when headless; counted for tools and tests.
   void playOneShot(const std::string& clipName);
   /// One-shots started on this source so far, and the clip of the last one ("" before the first).
   int oneShotCount() const { return oneShots_; }
   const std::string& lastOneShot() const { return lastOneShot_; }
+  /// The clips of the latest one-shots, oldest first: at most `oneShotCap`, the mixer's source for
+  /// those fired since it last looked.
+  const std::deque<std::string>& recentOneShots() const { return recentOneShots_; }
 
   /// When enabled on an active object: `play()` if `playOnEnable`.
   void onEnable() override;
@@ -54,6 +63,7 @@ private:
   float time_ = 0.0f;
   int oneShots_ = 0;
   std::string lastOneShot_;
+  std::deque<std::string> recentOneShots_;
 };
 
 }  // namespace platform

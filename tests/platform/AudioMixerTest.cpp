@@ -1,8 +1,11 @@
 // The mixer without a sound device: sources' clips become voices, the listener gates the output,
-// stopped sources fall silent, one-shots play over the source, and a missing clip is logged once.
+// stopped sources fall silent, one-shots play over the source (every one of a frame, up to a cap),
+// and a missing clip is logged once.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
+#include <string>
 
 #include "platform/AudioListener.h"
 #include "platform/AudioMixer.h"
@@ -98,6 +101,54 @@ TEST_F(AudioMixerTest, OneShotPlaysOverTheSource) {
   EXPECT_EQ(mixer().voices(), 2u);
   loudness(8000);
   EXPECT_EQ(mixer().voices(), 1u);  // the one-shot ended, the hum goes on
+}
+
+TEST_F(AudioMixerTest, EveryOneShotOfAFrameSoundsUpToTheCap) {
+  struct Case {
+    std::size_t shots;
+    std::size_t voices;
+  };
+  const Case cases[] = {{1, 1}, {2, 2}, {5, 5}, {AudioSource::oneShotCap, AudioSource::oneShotCap},
+                        {AudioSource::oneShotCap + 12, AudioSource::oneShotCap}};
+  for (const Case& c : cases) {
+    Object& o = h.engine().createObject("Horn");
+    AudioSource& s = o.addComponent<AudioSource>();  // no clip of its own: only the one-shots sound
+    mixer().update();
+    for (std::size_t i = 0; i < c.shots; ++i) s.playOneShot("tick");
+    mixer().update();
+    EXPECT_EQ(mixer().voices(), c.voices) << c.shots << " in one frame";
+    loudness(8000);  // they play to their end
+    EXPECT_EQ(mixer().voices(), 0u) << c.shots;
+    h.engine().destroy(o);
+    h.frame0();
+  }
+}
+
+TEST_F(AudioMixerTest, OneShotsOfOneFrameMixAndLaterOnesAddToThem) {
+  Object& o = h.engine().createObject("Horn");
+  AudioSource& s = o.addComponent<AudioSource>();
+  s.setVolume(0.1f);  // quiet enough that three together stay below the clipping
+  mixer().update();
+  s.playOneShot("tick");
+  mixer().update();
+  const float one = loudness(256);
+  ASSERT_GT(one, 0.02f);
+  ASSERT_LT(one, 0.3f) << "room for three on top of each other";
+  loudness(8000);
+  // Three in one frame start together: the same samples, three times over.
+  for (int i = 0; i < 3; ++i) s.playOneShot("tick");
+  mixer().update();
+  EXPECT_NEAR(loudness(256), 3 * one, 1e-4f);
+  loudness(8000);
+  // Different clips in one frame each sound, and a later frame's one-shot joins those still playing.
+  s.playOneShot("tick");
+  s.playOneShot("engine");
+  mixer().update();
+  EXPECT_EQ(mixer().voices(), 2u);
+  EXPECT_EQ(s.recentOneShots(), (std::deque<std::string>{"tick", "tick", "tick", "tick", "tick", "engine"}));
+  s.playOneShot("tick");
+  mixer().update();
+  EXPECT_EQ(mixer().voices(), 3u);
 }
 
 TEST_F(AudioMixerTest, MissingClipIsLoggedOnceAndPlaysNothing) {
