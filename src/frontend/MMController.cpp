@@ -15,6 +15,7 @@
 #include "platform/Engine.h"
 #include "platform/Image.h"
 #include "platform/PanelAnimation.h"
+#include "platform/Renderer.h"
 #include "platform/Text.h"
 #include "platform/UrlOpener.h"
 #include "play/LevelContainer.h"
@@ -226,6 +227,9 @@ void MMController::Start_MainMenu() {
   e.time().setTimeScale(1);
   LevelsUnlocked = e.prefs().getInt(ProgressKeys::levelsUnlocked, ProgressKeys::levelsUnlockedMenuDefault);
   graphicsQuality = e.prefs().getInt(ProgressKeys::graphics, ProgressKeys::graphicsDefault);
+  // Only 0 asks for low graphics; a stored value the settings panel never writes keeps them high.
+  e.service<platform::Renderer>().setGraphics(graphicsQuality == 0 ? platform::GraphicsQuality::Low
+                                                                   : platform::GraphicsQuality::High);
   enableLevelButtons();
 }
 

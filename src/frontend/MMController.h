@@ -55,7 +55,8 @@ public:
   /// The low- and high-quality buttons of the settings panel.
   platform::Ref<platform::Button> lowQ;
   platform::Ref<platform::Button> highQ;
-  /// The stored graphics choice (0 low, 1 high), copied by `Start_MainMenu`; nothing else reads it.
+  /// The stored graphics choice (0 low, 1 high), copied by `Start_MainMenu`, which also hands it to
+  /// the renderer.
   int graphicsQuality = 0;
   /// While true, `Asyncimg` follows the progress of the pending scene load.
   bool issyncing = false;
@@ -111,8 +112,9 @@ public:
   void LoadLevel(int levelno);
   /// After a rewarded video: one more level unlocked, while fewer than the level buttons are.
   void RewardComplete();
-  /// Prepares the menu: time runs, the stored unlock count and graphics choice are read, and the
-  /// buttons of the unlocked levels take clicks. The start-up overlay calls it once per menu load.
+  /// Prepares the menu: time runs, the stored unlock count and graphics choice are read (the choice
+  /// becomes the renderer's setting: 0 low, any other value high), and the buttons of the unlocked
+  /// levels take clicks. The start-up overlay calls it once per menu load.
   void Start_MainMenu();
 
   /// Schedules each main-panel item's PlayAnim after the item's own delay (delayed calls).

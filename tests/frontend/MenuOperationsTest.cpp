@@ -2,6 +2,7 @@
 #include "frontend/MMController.h"
 #include "frontend/MenuWorld.h"
 #include "platform/AudioSource.h"
+#include "platform/Renderer.h"
 #include "platform/Text.h"
 
 namespace frontend::tests {
@@ -26,6 +27,31 @@ TEST(MenuOperations, LowThenHighLeavesHighStoredAndOnlyLowUsable) {
   EXPECT_EQ(w.engine().prefs().getInt("Graphics", -1), 1);
   EXPECT_TRUE(w.interactable("Canvas/Mainmenu/SettingsPanel/Low"));
   EXPECT_FALSE(w.interactable("Canvas/Mainmenu/SettingsPanel/High"));
+}
+
+TEST(MenuOperations, PreparingTheMenuHandsTheStoredGraphicsChoiceToTheRenderer) {
+  using platform::GraphicsQuality;
+  struct Case {
+    int stored;  // -99: nothing stored
+    GraphicsQuality before, after;
+  };
+  const Case cases[] = {{-99, GraphicsQuality::Low, GraphicsQuality::High}, {0, GraphicsQuality::High, GraphicsQuality::Low},
+                        {1, GraphicsQuality::Low, GraphicsQuality::High},   {2, GraphicsQuality::Low, GraphicsQuality::High},
+                        {-1, GraphicsQuality::Low, GraphicsQuality::High}};
+  for (const Case& c : cases) {
+    MenuWorld w;
+    if (c.stored != -99) w.engine().prefs().setInt("Graphics", c.stored);
+    w.engine().service<platform::Renderer>().setGraphics(c.before);
+    openMenu(w);
+    EXPECT_EQ(w.engine().service<platform::Renderer>().graphics(), c.after) << "stored " << c.stored;
+    EXPECT_EQ(w.menu().graphicsQuality, c.stored == -99 ? 1 : c.stored) << "the stored value is kept as it is";
+  }
+  // The menu prepared again (coming back from a level) reads the choice made in between.
+  MenuWorld w;
+  openMenu(w);
+  w.menu().LowQ();
+  w.menu().Start_MainMenu();
+  EXPECT_EQ(w.engine().service<platform::Renderer>().graphics(), GraphicsQuality::Low);
 }
 
 TEST(MenuOperations, TheCoinLabelShowsPlainDigits) {
