@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "app/ScriptParser.h"
+#include "platform/AdOverlay.h"
 #include "platform/AdSimulation.h"
 #include "platform/Button.h"
 #include "platform/Clock.h"
@@ -152,6 +153,7 @@ const ScriptDriver::CommandSpec ScriptDriver::commands_[] = {
     {"trigger", &ScriptDriver::trigger, 4, 4, "trigger enter|stay|exit TARGET OTHER"},
     {"contact", &ScriptDriver::contact, 3, 4, "contact TARGET OTHER [SPEED]"},
     {"fill", &ScriptDriver::fill, 4, 4, "fill NETWORK KIND on|off"},
+    {"closead", &ScriptDriver::closeAd, 1, 1, "closead"},
     {"screenshot", &ScriptDriver::screenshot, 2, 2, "screenshot FILE"},
     {"quit", &ScriptDriver::quit, 1, 1, "quit"},
 };
@@ -507,6 +509,19 @@ void ScriptDriver::fill(const Command& c) {
     fail("unknown ad kind \"{}\": expected interstitial, banner, bigbanner or rewarded", kind);
   if (state != "on" && state != "off") fail("\"{}\" is not on or off", state);
   engine_.service<platform::AdSimulation>().setFill(network, kind, state == "on");
+}
+
+// The same close as the ad window's own button: the full-screen ad drawn on top.
+void ScriptDriver::closeAd(const Command& c) {
+  const std::vector<platform::AdPanel> ads = platform::adPanels(engine_);
+  for (auto it = ads.rbegin(); it != ads.rend(); ++it)
+    if (it->fullScreen) {
+      if (!it->close) fail("the open {} has no close button", it->label);
+      const std::string label = it->label;
+      it->close();
+      return reply(c, label);
+    }
+  fail("no full-screen ad is open");
 }
 
 // Headless runs draw too: the renderer opens a hidden offscreen window the first time.

@@ -94,6 +94,7 @@ private:
   void trigger(const Command& c);
   void contact(const Command& c);
   void fill(const Command& c);
+  void closeAd(const Command& c);
   void screenshot(const Command& c);
   void quit(const Command& c);
 

@@ -9,6 +9,8 @@
 
 #include "DriverHarness.h"
 #include "platform/AdSimulation.h"
+#include "platform/AdmobAds.h"
+#include "platform/KestrelAds.h"
 #include "platform/FileHelpers.h"
 
 namespace app::tests {
@@ -261,6 +263,8 @@ TEST(ScriptDriver, ErrorLinesSayWhyAndTheRunGoesOn) {
       {"fill Nope banner on", "unknown ad network \"Nope\": expected Admob or Kestrel"},
       {"fill Admob popup on", "unknown ad kind \"popup\": expected interstitial, banner, bigbanner or rewarded"},
       {"fill Admob banner maybe", "\"maybe\" is not on or off"},
+      {"closead", "no full-screen ad is open"},
+      {"closead now", "usage: closead"},
   };
   for (const auto& c : cases) {
     DriverHarness run;
@@ -378,6 +382,34 @@ TEST(ScriptDriver, FillSetsTheSimulatedNetwork) {
   EXPECT_TRUE(run.driver().runLine("fill Kestrel rewarded on", 2));
   EXPECT_EQ(ads.fill("Kestrel", "rewarded").mode, platform::AdFillPolicy::Mode::Always);
   EXPECT_FALSE(run.driver().hadError()) << run.text();
+}
+
+TEST(ScriptDriver, CloseAdClosesTheTopFullScreenAdAsItsButtonDoes) {
+  DriverHarness run;
+  ASSERT_TRUE(run.driver().openFirstScene("Menu"));
+  auto& admob = run.engine().service<platform::AdmobAds>();
+  auto interstitial = admob.createInterstitial("unit-1");
+  interstitial->loadAd(platform::AdRequest());
+  interstitial->show();
+  auto& kestrel = run.engine().service<platform::KestrelAds>();
+  kestrel.initialize("game", false);
+  kestrel.show();
+  ASSERT_TRUE(interstitial->isOpen());
+  ASSERT_EQ(kestrel.showing(), "video");
+  // The Kestrel ad is drawn over the Admob one, so it goes first.
+  EXPECT_TRUE(run.driver().runLine("closead", 1));
+  EXPECT_TRUE(kestrel.showing().empty());
+  EXPECT_TRUE(interstitial->isOpen());
+  EXPECT_TRUE(run.driver().runLine("closead", 2));
+  EXPECT_FALSE(interstitial->isOpen());
+  EXPECT_TRUE(run.driver().runLine("closead", 3));
+  EXPECT_EQ(run.replyTo(1)->at("value"), "Kestrel video") << run.text();
+  EXPECT_EQ(run.replyTo(2)->at("value"), "Admob interstitial") << run.text();
+  EXPECT_EQ(run.replyTo(1)->at("reply"), "closead");
+  const auto errors = run.linesWith("error");
+  ASSERT_EQ(errors.size(), 1u) << run.text();
+  EXPECT_EQ(errors[0]["error"], "no full-screen ad is open");
+  EXPECT_EQ(errors[0]["line"], 3);
 }
 
 TEST(ScriptDriver, QuitRunsTheHooksFlushesAndEndsTheRun) {
