@@ -124,8 +124,10 @@ Mesh Mesh::terrainStrip(const std::vector<float>& heights, float step, float wid
     if (n.y < 0) n = -n;
     const float u0 = static_cast<float>(i), u1 = static_cast<float>(i + 1);
     addQuad(m, a, b, c, d, n, {0, u0}, {1, u1});
-    // The face the side-on camera sees (towards -X), down to the strip's thickness.
+    // The two long sides, down to the strip's thickness: a side-on camera sees one of them from
+    // whichever side of the track it films.
     addQuad(m, {-hw, heights[i] - thickness, z0}, a, d, {-hw, heights[i + 1] - thickness, z1}, {-1, 0, 0}, {u0, 0}, {u1, 1});
+    addQuad(m, {hw, heights[i] - thickness, z0}, {hw, heights[i + 1] - thickness, z1}, c, b, {1, 0, 0}, {u0, 0}, {u1, 1});
   }
   return m;
 }

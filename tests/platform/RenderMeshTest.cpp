@@ -31,12 +31,20 @@ TEST(RenderMeshTest, BuiltInShapesHaveTheirUnitSizes) {
 
 TEST(RenderMeshTest, TerrainStripFollowsItsHeights) {
   const Mesh m = Mesh::terrainStrip({0, 1, 3}, 2.0f, 10.0f, 4.0f);
-  EXPECT_EQ(m.indices.size(), 2u * 2u * 6u);  // two steps, a top and a front quad each
+  EXPECT_EQ(m.indices.size(), 2u * 3u * 6u);  // two steps, a top and two side quads each
   EXPECT_NEAR(m.boundsMin().z, 0, 1e-5);
   EXPECT_NEAR(m.boundsMax().z, 4, 1e-5);
   EXPECT_NEAR(m.boundsMax().y, 3, 1e-5);
   EXPECT_NEAR(m.boundsMin().y, -4, 1e-5);
   EXPECT_NEAR(m.boundsMin().x, -5, 1e-5);
+  // Each long side faces out, so a camera on either side of the track sees a solid slab.
+  int towardsMinusX = 0, towardsPlusX = 0;
+  for (const MeshVertex& v : m.vertices) {
+    towardsMinusX += v.normal.x < -0.99f && v.position.x < -4.99f;
+    towardsPlusX += v.normal.x > 0.99f && v.position.x > 4.99f;
+  }
+  EXPECT_EQ(towardsMinusX, 8);
+  EXPECT_EQ(towardsPlusX, 8);
   EXPECT_TRUE(Mesh::terrainStrip({1}, 1, 1, 1).indices.empty());
 }
 
