@@ -23,11 +23,14 @@ bool ScriptFieldContext::readRef(const Json& value, platform::Object*& out, std:
 Json ScriptFieldContext::writeRef(const platform::Object* o) {
   if (!o || o->destroyRequested()) return nullptr;
   const platform::Vec3 p = o->transform().position();
+  // Adding 0 turns a -0 from the angle decomposition into 0, so an unturned object reads [0, 0, 0].
+  const platform::Vec3 r = o->transform().eulerAngles() + platform::Vec3(0.0f);
   Json j{{"name", o->name()},
          {"tag", o->tag()},
          {"active", o->activeSelf()},
          {"activeInHierarchy", o->activeInHierarchy()},
-         {"position", Json::array({platform::jsonFloat(p.x), platform::jsonFloat(p.y), platform::jsonFloat(p.z)})}};
+         {"position", Json::array({platform::jsonFloat(p.x), platform::jsonFloat(p.y), platform::jsonFloat(p.z)})},
+         {"rotation", Json::array({platform::jsonFloat(r.x), platform::jsonFloat(r.y), platform::jsonFloat(r.z)})}};
   if (const auto* b = o->getComponent<platform::Button>()) j["interactable"] = b->interactable;
   if (const auto* t = o->getComponent<platform::Text>()) j["text"] = t->text;
   if (const auto* i = o->getComponent<platform::Image>()) j["fill"] = platform::jsonFloat(i->fillAmount);
