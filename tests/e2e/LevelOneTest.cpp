@@ -35,7 +35,9 @@ std::vector<std::string> progression(const std::vector<json>& lines) {
 }
 
 // From a fresh start: answer consent, wait out the splash, then Play, the carousel's Start and the
-// grid's first level; after Next, the menu comes back with the grid and level 1 is started there.
+// grid's first level; after Next, the menu comes back and level 1 is started there again. In the
+// level the player closes the full-screen ads that the way in left open (the level start's, and on
+// the second visit also the completion's), so each network is free to show the next one.
 const char* kPlayLevelOne = R"(
 press Canvas/Consent/ConsentDialog/Window/No
 wait 5.1
@@ -46,6 +48,7 @@ wait 2.1
 press Canvas/Mainmenu/TransportMissionPanel/Level1
 waitscene 1
 frames 2
+closead
 press Canvas/briefPanel/OK
 wait 10
 call @GameManagerScript GameManagerScript.LevelComplete
@@ -62,6 +65,8 @@ wait 2.1
 press Canvas/Mainmenu/TransportMissionPanel/Level1
 waitscene 1
 frames 2
+closead
+closead
 press Canvas/briefPanel/OK
 wait 1
 call @GameManagerScript GameManagerScript.LevelComplete
@@ -87,28 +92,32 @@ TEST(LevelOne, CompletingItPaysUnlocksLevelTwoAndPlacesTheAdsOnTheirFrames) {
 
   // Events: each start, the completions and the way on, all for level 1 of the menu's grid.
   EXPECT_EQ(having(out, "analytics", "LevelStarted1").size(), 2u);
-  EXPECT_EQ(progression(out), (std::vector<std::string>{"Completed=Level1", "Next=Level1", "Completed=Level1"}));
+  EXPECT_EQ(progression(out), (std::vector<std::string>{"Started=Level1", "Completed=Level1", "Next=Level1",
+                                                        "Started=Level1", "Completed=Level1"}));
 
   // The completion panel: big banner on its own frame, the Complete interstitial (Admob first in the
   // placement's rotation, Kestrel on the replay) on the next frame.
   const std::vector<json> completes = having(out, "log", "UiComplete");
   ASSERT_EQ(completes.size(), 2u);
   const std::vector<json> banners = having(out, "ad", "bigbanner.show");
-  const std::vector<json> interstitials = having(out, "ad", "interstitial.show");
   ASSERT_EQ(banners.size(), 2u);
-  ASSERT_EQ(interstitials.size(), 2u);
+  // The grid's level start shows its own interstitial too; the completion's are those on the
+  // frame after each completion.
+  std::vector<json> interstitials;
   for (int i = 0; i < 2; ++i) {
     const int frame = completes[i]["frame"];
     EXPECT_EQ(banners[i]["frame"], frame);
-    EXPECT_EQ(interstitials[i]["frame"], frame + 1);
+    for (const json& shown : having(out, "ad", "interstitial.show"))
+      if (shown["frame"] == frame + 1) interstitials.push_back(shown);
   }
+  ASSERT_EQ(interstitials.size(), 2u);
   EXPECT_EQ(interstitials[0]["network"], "Admob");
   EXPECT_EQ(interstitials[1]["network"], "Kestrel");
 
   // The next-level button: the menu four real seconds after the press, with the banner hidden.
   const std::vector<json> presses = having(out, "reply", "press");
   ASSERT_GE(presses.size(), 6u);  // consent, Play, Start, Level1, OK, then Next
-  const json next = having(out, "analytics", "LevelProgression")[1];
+  const json next = having(out, "analytics", "LevelProgression")[2];  // after Started and Completed
   const double waited = next["real"].get<double>() - presses[5]["real"].get<double>();
   EXPECT_GE(waited, 4.0 - 1e-6);
   EXPECT_LT(waited, 4.05);

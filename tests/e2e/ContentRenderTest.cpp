@@ -1,0 +1,130 @@
+// Pictures of the real game through SDL's offscreen driver: the menu, a level with its HUD and the
+// radar in its corner while the car drives, and the pause panel behind its interstitial, each
+// checked for its elements by the colours of known places.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <stb/stb_image.h>
+
+#include "GameRun.h"
+#include "platform/TempDir.h"
+
+namespace {
+
+using nlohmann::json;
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgba;
+
+  /// The colour at `x`, `y` in reference pixels of the 960 x 640 canvas, counted from the top left.
+  std::array<int, 3> at(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2]};
+  }
+  /// How many pixels of the rectangle satisfy `test`.
+  template <typename Test>
+  int count(int x0, int y0, int x1, int y1, Test test) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += test(at(x, y));
+    return n;
+  }
+};
+
+Picture load(const std::filesystem::path& file) {
+  Picture p;
+  int channels = 0;
+  unsigned char* data = stbi_load(file.string().c_str(), &p.width, &p.height, &channels, 4);
+  if (!data) return p;
+  p.rgba.assign(data, data + static_cast<std::size_t>(p.width) * p.height * 4);
+  stbi_image_free(data);
+  return p;
+}
+
+/// Near the colour given in 0..1 components, within `tolerance` of 255 per channel.
+auto near(float r, float g, float b, int tolerance = 24) {
+  return [=](const std::array<int, 3>& c) {
+    return std::abs(c[0] - r * 255) <= tolerance && std::abs(c[1] - g * 255) <= tolerance &&
+           std::abs(c[2] - b * 255) <= tolerance;
+  };
+}
+
+class ContentRenderTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const std::string shots = (dir_ / "shots").string();
+    std::filesystem::create_directories(shots);
+    out_ = e2e::play(dir_ / "data", fmt::format(R"(press Canvas/Consent/ConsentDialog/Window/No
+wait 7
+screenshot {0}/menu.png
+load 1
+waitscene 1
+frames 2
+press Canvas/briefPanel/OK
+wait 10
+hold throttle 1
+wait 1.5
+screenshot {0}/level.png
+press Canvas/InGameUI/PauseButton
+frames 2
+closead
+frames 1
+screenshot {0}/pause.png
+)",
+                                                 shots));
+    for (const json& l : out_)
+      if (l.is_object() && l.contains("error")) ADD_FAILURE() << l.dump();
+  }
+
+  Picture shot(const std::string& name) {
+    Picture p = load(dir_ / "shots" / name);
+    EXPECT_EQ(p.width, 960) << name << " was not written";
+    EXPECT_EQ(p.height, 640);
+    return p;
+  }
+
+  platform::tests::TempDir dir_;
+  std::vector<json> out_;
+};
+
+TEST_F(ContentRenderTest, MenuLevelHudRadarAndPausePanelShowTheirElements) {
+  const Picture menu = shot("menu.png");
+  if (menu.rgba.empty()) return;
+  // The main panel's dark backdrop and the orange Play button in the middle (left of its label),
+  // drawn in its normal, lighter button tint.
+  EXPECT_TRUE(near(0.07f, 0.09f, 0.13f)(menu.at(40, 600)));
+  EXPECT_TRUE(near(0.95f, 0.59f, 0.24f)(menu.at(370, 280)));
+
+  const Picture level = shot("level.png");
+  if (level.rgba.empty()) return;
+  // Sky at the top left, behind the HUD; the green track under the car; the red car in the middle.
+  EXPECT_GT(level.count(200, 90, 400, 140, near(0.55f, 0.75f, 0.95f, 40)), 1000) << "sky";
+  EXPECT_GT(level.count(300, 380, 660, 520, [](auto c) { return c[1] > c[0] && c[1] > c[2] && c[1] > 60; }), 2000)
+      << "ground";
+  EXPECT_GT(level.count(380, 220, 580, 420, [](auto c) { return c[0] > 90 && c[0] > 2 * c[1] && c[0] > 2 * c[2]; }), 300)
+      << "the red car";
+  // The HUD: the clock's dark box at the top centre, the green Gas button at the bottom right.
+  EXPECT_GT(level.count(400, 15, 420, 55, [](auto c) { return c[0] < 110 && c[1] < 130; }), 300) << "clock backdrop";
+  EXPECT_GT(level.count(830, 500, 850, 590, [](auto c) { return c[1] > c[0] + 40 && c[1] > c[2] + 40; }), 1000) << "Gas";
+  // The radar's corner (top right, under the pause button): its dark green backdrop around the
+  // track seen from above.
+  EXPECT_GT(level.count(762, 70, 940, 240, near(0.05f, 0.12f, 0.08f, 20)), 2000) << "radar backdrop";
+  EXPECT_GT(level.count(762, 70, 940, 240, [](auto c) { return c[1] > 100 && c[1] > c[0] && c[1] > c[2]; }), 500)
+      << "the track in the radar";
+
+  const Picture pause = shot("pause.png");
+  if (pause.rgba.empty()) return;
+  // Once its interstitial is closed, the pause panel dims the whole level and shows its orange
+  // Resume button above the centre.
+  EXPECT_TRUE(near(0.92f, 0.45f, 0.1f)(pause.at(380, 240)));
+  EXPECT_LT(pause.count(200, 90, 400, 140, near(0.55f, 0.75f, 0.95f, 40)), 50) << "the sky is dimmed";
+}
+
+}  // namespace
