@@ -1,8 +1,10 @@
 // Where a frame's time goes at 960 x 640 on the software rasteriser (SDL's offscreen driver over
 // Mesa's llvmpipe): logic (the engine's frame without the physics world), physics (the Bullet
-// world's steps) and drawing (the renderer's frame up to glFinish), for a menu-like canvas scene
-// and a level-like world scene. Each benchmark runs a few hundred frames on a virtual clock at
-// 60 frames a second and reports the median of each part in milliseconds.
+// world's steps) and drawing (the renderer's frame up to glFinish). First for a menu-like canvas
+// scene and a level-like world scene built here, then for every scene of the game's catalogue (the
+// menu and each level, the levels driven on held throttle). Each benchmark runs a few hundred
+// frames on a virtual clock at 60 frames a second and reports the median of each part in
+// milliseconds.
 //
 // The offscreen driver is chosen here; run it anywhere, with or without a display.
 
@@ -10,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <unistd.h>
 #include <vector>
@@ -23,6 +26,7 @@
 #include "platform/BuildSettings.h"
 #include "platform/Engine.h"
 #include "platform/FrameStats.h"
+#include "platform/Input.h"
 #include "platform/PhysicsWorld.h"
 #include "platform/Renderer.h"
 
@@ -119,7 +123,10 @@ Json levelScene() {
   return {{"objects", objects}};
 }
 
-void runScene(benchmark::State& state, const Json& scene, platform::GraphicsQuality quality) {
+/// Opens the scene the benchmark draws; false when it does not load.
+using SceneOpener = std::function<bool(platform::Engine&)>;
+
+void runScene(benchmark::State& state, const SceneOpener& open, platform::GraphicsQuality quality) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   const auto dir = std::filesystem::temp_directory_path() / fmt::format("torvane-bench-frame-{}", ::getpid());
   platform::EngineConfig config;
@@ -132,8 +139,7 @@ void runScene(benchmark::State& state, const Json& scene, platform::GraphicsQual
   config.clock = std::move(clock);
   {
     platform::Engine engine(std::move(config));
-    engine.scenes().addScene("Bench", scene);
-    if (!engine.openFirstScene("Bench")) {
+    if (!open(engine)) {
       state.SkipWithError("the bench scene does not load");
       return;
     }
@@ -173,9 +179,26 @@ void runScene(benchmark::State& state, const Json& scene, platform::GraphicsQual
   std::filesystem::remove_all(dir, ec);
 }
 
-void BM_MenuFrame(benchmark::State& state) { runScene(state, menuScene(), platform::GraphicsQuality::High); }
-void BM_LevelFrameHigh(benchmark::State& state) { runScene(state, levelScene(), platform::GraphicsQuality::High); }
-void BM_LevelFrameLow(benchmark::State& state) { runScene(state, levelScene(), platform::GraphicsQuality::Low); }
+SceneOpener built(Json scene) {
+  return [scene = std::move(scene)](platform::Engine& engine) {
+    engine.scenes().addScene("Bench", scene);
+    return engine.openFirstScene("Bench");
+  };
+}
+
+/// A scene of the game's catalogue. In a level the player holds the throttle from the start, so
+/// the vehicle drives over the track while the frames are timed.
+SceneOpener catalogue(std::string name) {
+  return [name = std::move(name)](platform::Engine& engine) {
+    if (!engine.openFirstScene(name)) return false;
+    if (name != "NewMainMenu") engine.input().hold(platform::Input::throttle, 1.0f);
+    return true;
+  };
+}
+
+void BM_MenuFrame(benchmark::State& state) { runScene(state, built(menuScene()), platform::GraphicsQuality::High); }
+void BM_LevelFrameHigh(benchmark::State& state) { runScene(state, built(levelScene()), platform::GraphicsQuality::High); }
+void BM_LevelFrameLow(benchmark::State& state) { runScene(state, built(levelScene()), platform::GraphicsQuality::Low); }
 
 BENCHMARK(BM_MenuFrame)->Iterations(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LevelFrameHigh)->Iterations(300)->Unit(benchmark::kMillisecond);
@@ -183,4 +206,18 @@ BENCHMARK(BM_LevelFrameLow)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // One benchmark per scene of the catalogue, on high graphics (the default setting).
+  for (const platform::SceneEntry& scene : platform::BuildSettings::load(TORVANE_CONTENT_DIR).scenes)
+    benchmark::RegisterBenchmark(fmt::format("BM_Scene/{}", scene.name).c_str(),
+                                 [name = scene.name](benchmark::State& state) {
+                                   runScene(state, catalogue(name), platform::GraphicsQuality::High);
+                                 })
+        ->Iterations(300)
+        ->Unit(benchmark::kMillisecond);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
