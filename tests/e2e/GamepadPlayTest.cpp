@@ -1,0 +1,144 @@
+// A whole round on a gamepad alone, through SDL's event queue and the input service as the window
+// feeds them: consent, the menu, the carousel and the grid by d-pad and A (A also closes the
+// full-screen ads on the way), level 1 on the right trigger to the flag, and back to the menu.
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "app/registerAll.h"
+#include "platform/AdOverlay.h"
+#include "platform/BuildSettings.h"
+#include "platform/Button.h"
+#include "platform/Engine.h"
+#include "platform/InputRouter.h"
+#include "platform/TempDir.h"
+#include "platform/UiRect.h"
+
+namespace {
+
+using platform::Vec2;
+
+class GamepadPlayTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError(); }
+  static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_EVENTS); }
+
+  void SetUp() override {
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    platform::EngineConfig config;
+    config.types = &app::gameTypes();
+    config.build = platform::BuildSettings::load(TORVANE_TEST_DIR "/../content");
+    config.dataDir = dir_.path();
+    config.echoLog = false;
+    auto clock = std::make_unique<platform::VirtualClock>();
+    clock_ = clock.get();
+    config.clock = std::move(clock);
+    engine_ = std::make_unique<platform::Engine>(std::move(config));
+    engine_->log().addListener([this](std::string_view line) {
+      if (line == "UiComplete") ++completions_;
+    });
+    router().setWindowSize(960, 640);
+  }
+
+  platform::InputRouter& router() { return engine_->service<platform::InputRouter>(); }
+
+  /// One frame the way the window runs it: the events first, then the engine.
+  void frame() {
+    router().pump();
+    clock_->tick(60);
+    engine_->runFrame();
+  }
+  void seconds(double s) {
+    for (int i = 0; i < static_cast<int>(std::lround(s * 60)); ++i) frame();
+  }
+
+  static void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+  void pad(SDL_GameControllerButton button) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = static_cast<Uint8>(button);
+    e.cbutton.state = SDL_PRESSED;
+    push(e);
+    e.type = SDL_CONTROLLERBUTTONUP;
+    e.cbutton.state = SDL_RELEASED;
+    push(e);
+    frame();
+  }
+  void trigger(SDL_GameControllerAxis axis, Sint16 value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = static_cast<Uint8>(axis);
+    e.caxis.value = value;
+    push(e);
+  }
+
+  bool fullScreenAdOpen() {
+    for (const platform::AdPanel& p : platform::adPanels(*engine_))
+      if (p.fullScreen) return true;
+    return false;
+  }
+
+  static Vec2 centre(const platform::Button& b) {
+    const platform::UiRect::Rect r = b.object().getComponent<platform::UiRect>()->rect();
+    return {r.x + r.width / 2, r.y + r.height / 2};
+  }
+
+  /// Closes any full-screen ad with A, then walks the focus with the d-pad towards the button at
+  /// `path` (the larger of the two distances first) and presses A on it.
+  void choose(const std::string& path) {
+    for (int i = 0; i < 4 && fullScreenAdOpen(); ++i) pad(SDL_CONTROLLER_BUTTON_A);
+    ASSERT_FALSE(fullScreenAdOpen());
+    platform::Object* o = engine_->findByName(path);
+    ASSERT_NE(o, nullptr) << path;
+    platform::Button* target = o->getComponent<platform::Button>();
+    ASSERT_NE(target, nullptr) << path;
+    for (int i = 0; i < 30 && router().focused() != target; ++i) {
+      const platform::Button* at = router().focused();
+      if (!at) {
+        pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+        continue;
+      }
+      const Vec2 d = centre(*target) - centre(*at);
+      if (std::abs(d.x) > std::abs(d.y)) pad(d.x > 0 ? SDL_CONTROLLER_BUTTON_DPAD_RIGHT : SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+      else pad(d.y > 0 ? SDL_CONTROLLER_BUTTON_DPAD_UP : SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    }
+    ASSERT_EQ(router().focused(), target) << "the d-pad does not reach " << path;
+    pad(SDL_CONTROLLER_BUTTON_A);
+  }
+
+  platform::tests::TempDir dir_;
+  platform::VirtualClock* clock_ = nullptr;
+  std::unique_ptr<platform::Engine> engine_;
+  int completions_ = 0;
+};
+
+TEST_F(GamepadPlayTest, ConsentMenuCarouselGridALevelToTheFlagAndBackToTheMenu) {
+  ASSERT_TRUE(engine_->openFirstScene("NewMainMenu"));
+  frame();
+  ASSERT_NO_FATAL_FAILURE(choose("Canvas/Consent/ConsentDialog/Window/No"));
+  seconds(5.5);  // the splash
+  ASSERT_NO_FATAL_FAILURE(choose("Canvas/Mainmenu/MMPanel/PlayButton"));
+  seconds(5.5);  // to the carousel
+  ASSERT_NO_FATAL_FAILURE(choose("Canvas/Mainmenu/CarSelectPanel/VehicleCarousel/StartButton"));
+  seconds(2.5);  // to the grid
+  ASSERT_NO_FATAL_FAILURE(choose("Canvas/Mainmenu/TransportMissionPanel/Level1"));
+  seconds(3);
+  ASSERT_EQ(engine_->scenes().activeName(), "1");
+
+  ASSERT_NO_FATAL_FAILURE(choose("Canvas/briefPanel/OK"));
+  seconds(10);  // the first start's control tutorial
+  trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+  for (int i = 0; i < 60 * 30 && completions_ == 0; ++i) frame();
+  trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
+  EXPECT_EQ(completions_, 1) << "the right trigger drives the car to the flag";
+
+  seconds(1);  // the completion screen's interstitial comes up on the next frame
+  ASSERT_NO_FATAL_FAILURE(choose("Canvas/LevelCompleteP/Menu"));
+  seconds(3);
+  EXPECT_EQ(engine_->scenes().activeName(), "NewMainMenu");
+}
+
+}  // namespace
