@@ -1,6 +1,7 @@
-// A whole round on a gamepad alone, through SDL's event queue and the input service as the window
-// feeds them: consent, the menu, the carousel and the grid by d-pad and A (A also closes the
-// full-screen ads on the way), level 1 on the right trigger to the flag, and back to the menu.
+// Playing through SDL's event queue and the input service as the window feeds them. A whole round on
+// a gamepad alone: consent, the menu, the carousel and the grid by d-pad and A (A also closes the
+// full-screen ads on the way), level 1 on the right trigger to the flag, and back to the menu. And a
+// level on a touch screen: a tap on the briefing's OK, a finger held on the HUD's Gas pedal.
 #include <cmath>
 #include <memory>
 #include <string>
@@ -21,7 +22,7 @@ namespace {
 
 using platform::Vec2;
 
-class GamepadPlayTest : public ::testing::Test {
+class InputPlayTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() { ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError(); }
   static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_EVENTS); }
@@ -67,6 +68,25 @@ protected:
     push(e);
     frame();
   }
+  /// A finger on the touch screen at reference pixel `at` (origin bottom-left), as SDL reports it:
+  /// normalised window coordinates, y down.
+  void finger(SDL_EventType type, SDL_FingerID id, Vec2 at) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = at.x / 960.0f;
+    e.tfinger.y = 1.0f - at.y / 640.0f;
+    push(e);
+  }
+  Vec2 centreOf(const std::string& path) {
+    platform::Object* o = engine_->findByName(path);
+    EXPECT_NE(o, nullptr) << path;
+    if (!o) return {0, 0};
+    const platform::UiRect::Rect r = o->getComponent<platform::UiRect>()->rect();
+    return {r.x + r.width / 2, r.y + r.height / 2};
+  }
+
   void trigger(SDL_GameControllerAxis axis, Sint16 value) {
     SDL_Event e{};
     e.type = SDL_CONTROLLERAXISMOTION;
@@ -115,7 +135,7 @@ protected:
   int completions_ = 0;
 };
 
-TEST_F(GamepadPlayTest, ConsentMenuCarouselGridALevelToTheFlagAndBackToTheMenu) {
+TEST_F(InputPlayTest, ConsentMenuCarouselGridALevelToTheFlagAndBackToTheMenu) {
   ASSERT_TRUE(engine_->openFirstScene("NewMainMenu"));
   frame();
   ASSERT_NO_FATAL_FAILURE(choose("Canvas/Consent/ConsentDialog/Window/No"));
@@ -139,6 +159,23 @@ TEST_F(GamepadPlayTest, ConsentMenuCarouselGridALevelToTheFlagAndBackToTheMenu) 
   ASSERT_NO_FATAL_FAILURE(choose("Canvas/LevelCompleteP/Menu"));
   seconds(3);
   EXPECT_EQ(engine_->scenes().activeName(), "NewMainMenu");
+}
+
+TEST_F(InputPlayTest, ATapStartsTheLevelAndAFingerHeldOnGasDrivesToTheFlag) {
+  ASSERT_TRUE(engine_->openFirstScene("1"));
+  frame();
+  const Vec2 ok = centreOf("Canvas/briefPanel/OK");
+  finger(SDL_FINGERDOWN, 1, ok);
+  frame();
+  finger(SDL_FINGERUP, 1, ok);
+  seconds(10);  // the first start's control tutorial
+  const Vec2 gas = centreOf("Canvas/InGameUI/CarControls/Gas");
+  finger(SDL_FINGERDOWN, 2, gas);
+  for (int i = 0; i < 60 * 30 && completions_ == 0; ++i) frame();
+  EXPECT_EQ(completions_, 1) << "the held Gas pedal drives the car to the flag";
+  finger(SDL_FINGERUP, 2, gas);
+  frame();
+  EXPECT_EQ(engine_->input().held(platform::Input::throttle), 0.0f) << "lifting the finger lets go";
 }
 
 }  // namespace
