@@ -7,7 +7,7 @@
 namespace platform {
 
 namespace {
-const AnimatorState openState{"", 1.0f};
+const AnimatorState openState{"", 1.0f, {}};
 }
 
 const AnimatorState* Animator::findState(int layer, std::string_view state) const {
@@ -44,21 +44,37 @@ bool Animator::check(int layer, std::string_view state, const char* what) {
   return true;
 }
 
+void Animator::enter(int layer, const AnimatorState& state, float duration) {
+  Playing& p = playing_[static_cast<std::size_t>(layer)];
+  p.entered = true;
+  // An open layer's states carry no names of their own; the name played is the one to report.
+  const std::string& name = state.name.empty() ? (p.next.empty() ? p.current : p.next) : state.name;
+  const bool first = enteredStates_.emplace(layer, name).second;
+  std::vector<std::string> refused;
+  p.clip = AnimatorClip(engine().types(), state.curves, duration, first ? &refused : nullptr);
+  for (const std::string& why : refused)
+    engine().log().write(fmt::format("Animator on \"{}\": state \"{}\": {}", object().name(), name, why));
+}
+
 void Animator::Play(std::string_view state, int layer) {
   if (!check(layer, state, "Play")) return;
   Playing& p = playing_[static_cast<std::size_t>(layer)];
   p = Playing{};
   p.current = std::string(state);
   fit();
+  const AnimatorState& s = *findState(layer, state);
+  enter(layer, s, s.length);
 }
 
 void Animator::CrossFade(std::string_view state, float normalizedTime, int layer) {
   if (normalizedTime <= 0) return Play(state, layer);
   if (!check(layer, state, "CrossFade")) return;
   Playing& p = playing_[static_cast<std::size_t>(layer)];
+  const AnimatorState& s = *findState(layer, state);
   p.next = std::string(state);
   p.blend = 0;
-  p.blendLength = normalizedTime * findState(layer, state)->length;
+  p.blendLength = normalizedTime * s.length;
+  enter(layer, s, p.blendLength);
 }
 
 std::string Animator::currentState(int layer) const {
@@ -102,7 +118,16 @@ void Animator::onFrame() { advance(engine().time().deltaTime()); }
 void Animator::advance(double dt) {
   fit();
   const float step = static_cast<float>(dt);
-  for (Playing& p : playing_) {
+  for (std::size_t i = 0; i < playing_.size(); ++i) {
+    Playing& p = playing_[i];
+    if (!p.entered) {
+      // The default state starts its clip here rather than at creation, once every object the
+      // curves name has been made and loaded.
+      p.entered = true;
+      if (const AnimatorState* s = p.current.empty() ? nullptr : findState(static_cast<int>(i), p.current))
+        enter(static_cast<int>(i), *s, s->length);
+    }
+    p.clip.advance(step);
     p.time += step;
     if (p.next.empty()) continue;
     p.blend += step;

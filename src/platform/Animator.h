@@ -1,24 +1,34 @@
 // A layered state machine of animation states: each layer plays one state at a time, can jump to a
 // state (`Play`) or blend into one over part of its length (`CrossFade`), and the animator holds the
-// bool and float parameters that the game sets. What a state animates is content.
+// bool and float parameters that the game sets. What a state animates is content: a state may carry
+// a clip of curves (a camera's offset, an object's local pose) that the layer moves on entering it.
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "platform/AnimatorClip.h"
+#include "platform/AnimatorCurve.h"
 #include "platform/Component.h"
 #include "platform/StructBuilder.h"
 #include "platform/TypeRegistry.h"
 
 namespace platform {
 
-/// One state of a layer and its length in seconds (a cross-fade's normalised time is a part of it).
+/// One state of a layer, its length in seconds (a cross-fade's normalised time is a part of it) and
+/// its clip: the curves that move their values, from wherever they are, to the state's values when a
+/// layer enters it (over `length` on a `Play`, over the blend on a `CrossFade`).
 struct AnimatorState {
   std::string name;
   float length = 1.0f;
-  static void reflect(StructBuilder<AnimatorState>& s) { s.field("name", &AnimatorState::name).field("length", &AnimatorState::length); }
+  std::vector<AnimatorCurve> curves;
+  static void reflect(StructBuilder<AnimatorState>& s) {
+    s.field("name", &AnimatorState::name).field("length", &AnimatorState::length).field("curves", &AnimatorState::curves);
+  }
 };
 
 /// One layer: the states it knows and the one it starts in. A layer that lists no states accepts
@@ -32,16 +42,21 @@ struct AnimatorLayer {
   }
 };
 
+/// The animator of one object. Curves a state's clip cannot drive are logged once per state, the
+/// first time a layer enters it ("Animator on "NAME": state "STATE": curve I (TYPE.FIELD): WHY"), and
+/// skipped.
 class Animator : public Component {
 public:
   /// The layers, from 0; one open layer by default.
   std::vector<AnimatorLayer> layers{AnimatorLayer{"Base Layer", {}, {}}};
 
-  /// Jumps layer `layer` to `state` from its start. An unknown layer or state is refused with a log
-  /// line and changes nothing.
+  /// Jumps layer `layer` to `state` from its start; the state's clip moves its curves from where they
+  /// are now to the state's values over the state's length (replacing the clip the layer ran). An
+  /// unknown layer or state is refused with a log line and changes nothing.
   void Play(std::string_view state, int layer = 0);
   /// Blends layer `layer` into `state` over `normalizedTime` of that state's length (0.1: a tenth);
-  /// the layer's current state stays the old one until the blend ends. 0 or less is a `Play`.
+  /// the layer's current state stays the old one until the blend ends, while the state's clip moves
+  /// its curves over the blend. 0 or less is a `Play`.
   void CrossFade(std::string_view state, float normalizedTime, int layer = 0);
 
   /// The state layer `layer` plays now (empty when it has none or the layer does not exist).
@@ -62,13 +77,15 @@ public:
   bool GetBool(std::string_view name) const;
   float GetFloat(std::string_view name) const;
 
-  /// When created: every layer enters its default state.
+  /// When created: every layer takes its default state; its clip starts with the first advance, when
+  /// the whole scene has been made.
   void onCreate() override;
-  /// Each frame: states and blends advance by the scaled frame time.
+  /// Each frame: states, blends and clips advance by the scaled frame time.
   void onFrame() override;
 
-  /// Advances every layer by `dt` seconds.
+  /// Advances every layer, and the clip it runs, by `dt` seconds.
   void advance(double dt);
+
 
   static void reflect(TypeBuilder<Animator>& t);
 
@@ -79,15 +96,19 @@ private:
     std::string next;
     float blend = 0;
     float blendLength = 0;
+    AnimatorClip clip;     // the clip of the state last entered
+    bool entered = false;  // false until the layer's first state has started its clip
   };
   const AnimatorState* findState(int layer, std::string_view state) const;
   bool check(int layer, std::string_view state, const char* what);
   void fit();
+  void enter(int layer, const AnimatorState& state, float duration);
 
   std::vector<Playing> playing_;
   std::vector<std::string> currentNames_;  // mirrors the layers' current states for dumps
   std::map<std::string, bool, std::less<>> bools_;
   std::map<std::string, float, std::less<>> floats_;
+  std::set<std::pair<int, std::string>> enteredStates_;  // (layer, state) entered at least once
 };
 
 }  // namespace platform
