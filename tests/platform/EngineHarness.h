@@ -1,5 +1,6 @@
 // A bare engine for the core's contract tests: the probe types only, a virtual clock at a fixed
-// frame rate, a temporary data and content folder, and every log line kept for the test to read.
+// frame rate, a temporary data and content folder, and every log line kept for the test to read
+// (the engine itself is a TestEngine; this adds the probes' helpers).
 #pragma once
 
 #include <algorithm>
@@ -13,7 +14,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Probe.h"
-#include "platform/TempDir.h"
+#include "platform/TestEngine.h"
 
 namespace platform::tests {
 
@@ -28,49 +29,25 @@ inline const TypeRegistry& coreTypes() {
   return *types;
 }
 
-/// One engine over a temporary folder, stepped `fps` frames per virtual second.
-class EngineHarness {
+/// One engine over a temporary folder with the probe types, stepped `fps` frames per virtual second.
+class EngineHarness : public TestEngine {
 public:
   /// `build` lists file scenes, if any; its content folder defaults to an empty one in the temp dir.
-  explicit EngineHarness(int fps = 60, BuildSettings build = {}) : fps_(fps) {
-    if (build.contentDir.empty()) build.contentDir = dir_ / "content";
-    EngineConfig config;
-    config.types = &coreTypes();
-    config.build = std::move(build);
-    config.dataDir = dir_ / "data";
-    auto clock = std::make_unique<VirtualClock>();
-    clock_ = clock.get();
-    config.clock = std::move(clock);
-    config.echoLog = false;
-    engine_ = std::make_unique<Engine>(std::move(config));
-    engine_->log().addListener([this](std::string_view line) { log_.emplace_back(line); });
-  }
-
-  Engine& engine() { return *engine_; }
-  VirtualClock& clock() { return *clock_; }
-  const TempDir& dir() const { return dir_; }
-  void setFps(int fps) { fps_ = fps; }
-
-  /// Runs `n` frames of 1/fps seconds each.
-  void frames(int n = 1) {
-    for (int i = 0; i < n; ++i) {
-      clock_->tick(fps_);
-      engine_->runFrame();
-    }
-  }
+  explicit EngineHarness(int fps = 60, BuildSettings build = {})
+      : TestEngine({.types = &coreTypes(), .build = std::move(build), .fps = fps}) {}
 
   /// An object with a Probe (under `parent` when given).
   Probe& probe(std::string name, Object* parent = nullptr) {
-    return engine_->createObject(std::move(name), parent).addComponent<Probe>();
+    return engine().createObject(std::move(name), parent).addComponent<Probe>();
   }
 
   /// Runs `action` whenever the probe of object `name` records `hook` (probes made by loads too).
   void onHook(const std::string& name, const std::string& hook, std::function<void(Probe&)> action) {
-    engine_->statics<HookLog>().actions[name + ":" + hook] = std::move(action);
+    engine().statics<HookLog>().actions[name + ":" + hook] = std::move(action);
   }
 
   /// Every "object:hook" line recorded so far.
-  std::vector<std::string>& hooks() { return engine_->statics<HookLog>().lines; }
+  std::vector<std::string>& hooks() { return engine().statics<HookLog>().lines; }
   /// The recorded lines whose hook is `hook` (the part after the colon, exactly).
   std::vector<std::string> hooksNamed(std::string_view hook) {
     std::vector<std::string> out;
@@ -80,10 +57,9 @@ public:
   }
   int count(std::string_view line) { return static_cast<int>(std::count(hooks().begin(), hooks().end(), line)); }
 
-  const std::vector<std::string>& log() const { return log_; }
   /// True when some log line holds every fragment.
   bool logged(std::initializer_list<std::string_view> fragments) const {
-    return std::any_of(log_.begin(), log_.end(), [&](const std::string& line) {
+    return std::any_of(log().begin(), log().end(), [&](const std::string& line) {
       return std::all_of(fragments.begin(), fragments.end(),
                          [&](std::string_view f) { return line.find(f) != std::string::npos; });
     });
@@ -91,23 +67,16 @@ public:
 
   /// Adds `document` as catalogue scene `name` and opens it.
   bool open(const std::string& name, nlohmann::json document) {
-    engine_->scenes().addScene(name, std::move(document));
-    return engine_->openFirstScene(name);
+    engine().scenes().addScene(name, std::move(document));
+    return engine().openFirstScene(name);
   }
 
   /// Names of every live object, in creation order.
   std::vector<std::string> objectNames() const {
     std::vector<std::string> out;
-    for (Object* o : engine_->allObjects()) out.push_back(o->name());
+    for (Object* o : engine().allObjects()) out.push_back(o->name());
     return out;
   }
-
-private:
-  TempDir dir_;
-  std::vector<std::string> log_;
-  VirtualClock* clock_ = nullptr;
-  std::unique_ptr<Engine> engine_;
-  int fps_;
 };
 
 }  // namespace platform::tests
