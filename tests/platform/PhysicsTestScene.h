@@ -16,8 +16,8 @@
 #include "platform/PhysicsWorld.h"
 #include "platform/Rigidbody.h"
 #include "platform/SphereCollider.h"
-#include "platform/TempDir.h"
 #include "platform/TerrainCollider.h"
+#include "platform/TestEngine.h"
 #include "platform/WheelCollider.h"
 #include "platform/registerPlatform.h"
 
@@ -53,33 +53,19 @@ inline const TypeRegistry& physicsTypes() {
 
 class PhysicsScene {
 public:
-  explicit PhysicsScene(BuildSettings build = {}) {
-    if (build.contentDir.empty()) build.contentDir = dir_.path() / "content";
-    EngineConfig config;
-    config.types = &physicsTypes();
-    config.build = std::move(build);
-    config.dataDir = dir_.path() / "data";
-    config.echoLog = false;
-    auto clock = std::make_unique<VirtualClock>();
-    clock_ = clock.get();
-    config.clock = std::move(clock);
-    engine_ = std::make_unique<Engine>(std::move(config));
-  }
+  /// `build`'s content folder defaults to an empty one in the temp dir.
+  explicit PhysicsScene(BuildSettings build = {})
+      : run_({.types = &physicsTypes(), .build = std::move(build), .fps = 50, .keepLog = false}) {}
 
-  Engine& engine() { return *engine_; }
-  PhysicsWorld& world() { return engine_->service<PhysicsWorld>(); }
+  Engine& engine() { return run_.engine(); }
+  PhysicsWorld& world() { return engine().service<PhysicsWorld>(); }
 
   /// Frames of 1/50 s: one physics step each.
-  void steps(int n = 1) {
-    for (int i = 0; i < n; ++i) {
-      clock_->tick(50);
-      engine_->runFrame();
-    }
-  }
+  void steps(int n = 1) { run_.frames(n); }
 
   /// A static box with its top face at height `top`, centered at (0, top - size.y / 2, z).
   Object& ground(float top = 0.0f, Vec3 size = Vec3(20, 1, 200), float z = 0.0f) {
-    Object& o = engine_->createObject("Ground");
+    Object& o = engine().createObject("Ground");
     o.transform().setPosition(Vec3(0, top - size.y / 2, z));
     o.addComponent<BoxCollider>().size = size;
     return o;
@@ -87,7 +73,7 @@ public:
 
   /// A box of `size` at `position`; with a Rigidbody of `mass` unless `mass` is 0.
   Object& box(std::string name, Vec3 position, Vec3 size = Vec3(1), float mass = 1.0f) {
-    Object& o = engine_->createObject(std::move(name));
+    Object& o = engine().createObject(std::move(name));
     o.transform().setPosition(position);
     if (mass > 0) o.addComponent<Rigidbody>().mass = mass;
     o.addComponent<BoxCollider>().size = size;
@@ -96,7 +82,7 @@ public:
 
   /// A wheel under `vehicle` at local `at`.
   WheelCollider& wheel(Object& vehicle, std::string name, Vec3 at, float radius, float travel, float spring, float damper) {
-    Object& o = engine_->createObject(std::move(name), &vehicle);
+    Object& o = engine().createObject(std::move(name), &vehicle);
     o.transform().setLocalPosition(at);
     auto& w = o.addComponent<WheelCollider>();
     w.radius = radius;
@@ -108,7 +94,7 @@ public:
 
   /// A side-on car (constraints 98): 1000 kg, a body box above four wheels at z = +-1.4.
   Object& car(Vec3 position) {
-    Object& o = engine_->createObject("Car");
+    Object& o = engine().createObject("Car");
     o.transform().setPosition(position);
     auto& rb = o.addComponent<Rigidbody>();
     rb.mass = 1000;
@@ -124,7 +110,7 @@ public:
 
   /// A side-on two-wheeler (constraints 98): 200 kg, a frame box above two wheels at z = +-0.7.
   Object& twoWheeler(std::string name, Vec3 position) {
-    Object& o = engine_->createObject(std::move(name));
+    Object& o = engine().createObject(std::move(name));
     o.transform().setPosition(position);
     auto& rb = o.addComponent<Rigidbody>();
     rb.mass = 200;
@@ -149,12 +135,10 @@ public:
     return n;
   }
 
-  const TempDir& dir() const { return dir_; }
+  const TempDir& dir() const { return run_.dir(); }
 
 private:
-  TempDir dir_;
-  VirtualClock* clock_ = nullptr;
-  std::unique_ptr<Engine> engine_;
+  TestEngine run_;
 };
 
 }  // namespace platform::tests

@@ -5,42 +5,33 @@
 #include <gtest/gtest.h>
 
 #include "platform/Engine.h"
-#include "platform/TempDir.h"
+#include "platform/TestEngine.h"
 #include "platform/registerPlatform.h"
 
 namespace platform {
 namespace {
 
+const TypeRegistry& rigidbodyTypes() {
+  static const TypeRegistry* types = [] {
+    auto* t = new TypeRegistry();
+    registerPlatform(*t);
+    return t;
+  }();
+  return *types;
+}
+
 class RigidbodyTest : public ::testing::Test {
 protected:
-  RigidbodyTest() {
-    registerPlatform(types_);
-    EngineConfig config;
-    config.types = &types_;
-    config.dataDir = dir_.path();
-    config.echoLog = false;
-    auto clock = std::make_unique<VirtualClock>();
-    clock_ = clock.get();
-    config.clock = std::move(clock);
-    engine_ = std::make_unique<Engine>(std::move(config));
-  }
+  Engine& engine() { return run_.engine(); }
 
   Rigidbody& body() {
-    Object& o = engine_->createObject("Body");
+    Object& o = engine().createObject("Body");
     return o.addComponent<Rigidbody>();
   }
   /// Frames of 1/50 s: one physics step each.
-  void steps(int n) {
-    for (int i = 0; i < n; ++i) {
-      clock_->tick(50);
-      engine_->runFrame();
-    }
-  }
+  void steps(int n) { run_.frames(n); }
 
-  TypeRegistry types_;
-  tests::TempDir dir_;
-  VirtualClock* clock_ = nullptr;
-  std::unique_ptr<Engine> engine_;
+  tests::TestEngine run_{{.types = &rigidbodyTypes(), .tempContent = false, .fps = 50, .keepLog = false}};
 };
 
 void expectNear(const Vec3& actual, const Vec3& expected, float tolerance = 1e-4f) {
@@ -114,7 +105,7 @@ TEST_F(RigidbodyTest, AnAttachedPhysicsWorldTakesTheIntegrationOver) {
   };
   auto world = std::make_unique<World>();
   World* w = world.get();
-  engine_->setPhysics(std::move(world));
+  engine().setPhysics(std::move(world));
   Rigidbody& b = body();
   b.setVelocity(Vec3(0, 0, 5));
   steps(5);
