@@ -17,7 +17,7 @@
 #include "platform/Engine.h"
 #include "platform/Image.h"
 #include "platform/Renderer.h"
-#include "platform/TempDir.h"
+#include "platform/TestEngine.h"
 #include "platform/Text.h"
 #include "platform/TypeBuilder.h"
 #include "platform/UiRect.h"
@@ -50,49 +50,36 @@ struct Pixel {
 
 class RenderHarness {
 public:
-  RenderHarness() {
+  RenderHarness() : run_({.types = &renderTypes()}) {
     // Drawing without a display: SDL's offscreen driver on Mesa's software rasteriser.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    std::filesystem::create_directories(dir_ / "content" / "fonts");
-    std::filesystem::create_directories(dir_ / "content" / "textures");
+    // The engine reads its content folder only once something draws, so filling it now is in time.
+    std::filesystem::create_directories(dir() / "content" / "fonts");
+    std::filesystem::create_directories(dir() / "content" / "textures");
     std::filesystem::copy_file(std::filesystem::path(TORVANE_CONTENT_DIR) / "fonts" / "DejaVuSans.ttf",
-                               dir_ / "content" / "fonts" / "DejaVuSans.ttf");
-    EngineConfig config;
-    config.types = &renderTypes();
-    config.build.contentDir = dir_ / "content";
-    config.dataDir = dir_ / "data";
-    config.echoLog = false;
-    auto clock = std::make_unique<VirtualClock>();
-    clock_ = clock.get();
-    config.clock = std::move(clock);
-    engine_ = std::make_unique<Engine>(std::move(config));
-    engine_->log().addListener([this](std::string_view line) { log_.emplace_back(line); });
+                               dir() / "content" / "fonts" / "DejaVuSans.ttf");
   }
 
-  Engine& engine() { return *engine_; }
-  const std::vector<std::string>& log() const { return log_; }
-  const std::filesystem::path& dir() const { return dir_.path(); }
+  Engine& engine() { return run_.engine(); }
+  const std::vector<std::string>& log() const { return run_.log(); }
+  const std::filesystem::path& dir() const { return run_.dir().path(); }
 
   /// Opens the offscreen window; a failure stops the test with SDL's reason.
   void openWindow(int width = 960, int height = 640) {
     std::string error;
-    ASSERT_TRUE(engine_->service<Renderer>().openOffscreen(width, height, error)) << error;
+    ASSERT_TRUE(engine().service<Renderer>().openOffscreen(width, height, error)) << error;
   }
 
   /// One engine frame (1/60 s) and one drawn frame; keeps the pixels.
   void frame() {
-    clock_->tick(60);
-    engine_->runFrame();
-    Renderer& r = engine_->service<Renderer>();
+    run_.frames(1);
+    Renderer& r = engine().service<Renderer>();
     r.renderFrame();
     pixels_ = r.readPixels(width_, height_);
   }
 
   /// One engine frame (1/60 s) without drawing.
-  void frame0() {
-    clock_->tick(60);
-    engine_->runFrame();
-  }
+  void frame0() { run_.frames(1); }
 
   /// The pixel at window position (x, y), y counted from the top.
   Pixel at(int x, int y) const {
@@ -106,7 +93,7 @@ public:
 
   /// A camera at (0, 0, -10) looking along +Z with a solid background.
   Camera& camera(Color background, int cullingMask = -1) {
-    Object& o = engine_->createObject("Camera");
+    Object& o = engine().createObject("Camera");
     o.transform().setPosition({0, 0, -10});
     Camera& c = o.addComponent<Camera>();
     c.backgroundColor = background;
@@ -116,7 +103,7 @@ public:
 
   /// A canvas element with a UiRect at reference rectangle (x, y, w, h), bottom-left origin.
   Object& element(const std::string& name, float x, float y, float w, float h, Object* parent = nullptr) {
-    Object& o = engine_->createObject(name, parent);
+    Object& o = engine().createObject(name, parent);
     UiRect& r = o.addComponent<UiRect>();
     r.anchorMin = r.anchorMax = {0, 0};
     r.pivot = {0, 0};
@@ -134,15 +121,12 @@ public:
       px[i + 2] = static_cast<unsigned char>(colour.b);
       px[i + 3] = static_cast<unsigned char>(colour.a);
     }
-    const auto file = dir_ / "content" / "textures" / (name + ".png");
+    const auto file = dir() / "content" / "textures" / (name + ".png");
     ASSERT_TRUE(stbi_write_png(file.string().c_str(), w, h, 4, px.data(), w * 4));
   }
 
 private:
-  TempDir dir_;
-  std::vector<std::string> log_;
-  VirtualClock* clock_ = nullptr;
-  std::unique_ptr<Engine> engine_;
+  TestEngine run_;
   std::vector<std::uint8_t> pixels_;
   int width_ = 0, height_ = 0;
 };
