@@ -10,44 +10,35 @@
 #include "platform/AdmobAds.h"
 #include "platform/Engine.h"
 #include "platform/KestrelAds.h"
-#include "platform/TempDir.h"
+#include "platform/TestEngine.h"
 
 namespace platform::tests {
 namespace {
 
 class SdkWorld {
 public:
-  SdkWorld() {
-    EngineConfig config;
-    config.types = &types_;
-    config.build.contentDir = dir_ / "content";
-    config.build.game["ads"] = {{"rewardedSeconds", 0.5}};
-    config.dataDir = dir_ / "data";
-    auto clock = std::make_unique<VirtualClock>();
-    clock_ = clock.get();
-    config.clock = std::move(clock);
-    config.echoLog = false;
-    engine_ = std::make_unique<Engine>(std::move(config));
-    engine_->signals().adCalls.add([this](const AdCall& c) { calls.push_back(c.network + " " + c.call + " " + c.unit); });
+  SdkWorld() : run_({.types = &types_, .build = adsSettings(), .fps = 10, .keepLog = false}) {
+    engine().signals().adCalls.add([this](const AdCall& c) { calls.push_back(c.network + " " + c.call + " " + c.unit); });
   }
-  Engine& engine() { return *engine_; }
-  AdmobAds& admob() { return engine_->service<AdmobAds>(); }
-  KestrelAds& kestrel() { return engine_->service<KestrelAds>(); }
-  AdSimulation& sim() { return engine_->service<AdSimulation>(); }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      clock_->tick(10);
-      engine_->runFrame();
-    }
-  }
+  Engine& engine() { return run_.engine(); }
+  AdmobAds& admob() { return engine().service<AdmobAds>(); }
+  KestrelAds& kestrel() { return engine().service<KestrelAds>(); }
+  AdSimulation& sim() { return engine().service<AdSimulation>(); }
+  /// Frames of 1/10 s.
+  void frames(int n) { run_.frames(n); }
   std::vector<std::string> take() { return std::exchange(calls, {}); }
   std::vector<std::string> calls;
 
 private:
-  TempDir dir_;
+  /// Rewarded videos of half a second.
+  static BuildSettings adsSettings() {
+    BuildSettings build;
+    build.game["ads"] = {{"rewardedSeconds", 0.5}};
+    return build;
+  }
+
   TypeRegistry types_;
-  VirtualClock* clock_ = nullptr;
-  std::unique_ptr<Engine> engine_;
+  TestEngine run_;
 };
 
 using Calls = std::vector<std::string>;

@@ -9,41 +9,33 @@
 #include "platform/AdSimulation.h"
 #include "platform/AdmobAds.h"
 #include "platform/Engine.h"
-#include "platform/TempDir.h"
+#include "platform/TestEngine.h"
 
 namespace platform::tests {
 namespace {
 
 class AdWorld {
 public:
-  explicit AdWorld(nlohmann::json ads) {
-    EngineConfig config;
-    config.types = &types_;
-    config.build.contentDir = dir_ / "content";
-    if (!ads.is_null()) config.build.game["ads"] = std::move(ads);
-    config.dataDir = dir_ / "data";
-    auto clock = std::make_unique<VirtualClock>();
-    clock_ = clock.get();
-    config.clock = std::move(clock);
-    config.echoLog = false;
-    engine_ = std::make_unique<Engine>(std::move(config));
-    engine_->log().addListener([this](std::string_view line) { log.emplace_back(line); });
+  explicit AdWorld(nlohmann::json ads)
+      : run_({.types = &types_, .build = adsSettings(std::move(ads)), .fps = 10, .keepLog = false}) {
+    engine().log().addListener([this](std::string_view line) { log.emplace_back(line); });
   }
-  Engine& engine() { return *engine_; }
-  AdSimulation& sim() { return engine_->service<AdSimulation>(); }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      clock_->tick(10);
-      engine_->runFrame();
-    }
-  }
+  Engine& engine() { return run_.engine(); }
+  AdSimulation& sim() { return engine().service<AdSimulation>(); }
+  /// Frames of 1/10 s.
+  void frames(int n) { run_.frames(n); }
   std::vector<std::string> log;
 
 private:
-  TempDir dir_;
+  /// The game's "ads" settings when `ads` is not null.
+  static BuildSettings adsSettings(nlohmann::json ads) {
+    BuildSettings build;
+    if (!ads.is_null()) build.game["ads"] = std::move(ads);
+    return build;
+  }
+
   TypeRegistry types_;
-  VirtualClock* clock_ = nullptr;
-  std::unique_ptr<Engine> engine_;
+  TestEngine run_;
 };
 
 struct FillCase {

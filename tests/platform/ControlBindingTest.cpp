@@ -10,7 +10,7 @@
 
 #include "platform/ControlBinding.h"
 #include "platform/Engine.h"
-#include "platform/TempDir.h"
+#include "platform/TestEngine.h"
 #include "platform/TypeBuilder.h"
 #include "platform/registerPlatform.h"
 
@@ -39,41 +39,24 @@ const TypeRegistry& bindingTypes() {
 
 class ControlBindingTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    EngineConfig config;
-    config.types = &bindingTypes();
-    config.build.contentDir = dir_.path() / "content";
-    config.dataDir = dir_.path() / "data";
-    config.echoLog = false;
-    auto clock = std::make_unique<VirtualClock>();
-    clock_ = clock.get();
-    config.clock = std::move(clock);
-    engine_ = std::make_unique<Engine>(std::move(config));
-    engine_->log().addListener([this](std::string_view line) { log_.emplace_back(line); });
-  }
-
-  void frame() {
-    clock_->tick(60);
-    engine_->runFrame();
-  }
+  Engine& engine() { return run_.engine(); }
+  std::vector<std::string>& log() { return run_.log(); }
+  void frame() { run_.frames(1); }
 
   /// Opens a scene of a sink (id 2) and a binding of `control` whose onChange is `bindings`.
   void open(const std::string& control, nlohmann::json bindings) {
     nlohmann::json scene = {{"objects",
                              {{{"id", 1}, {"name", "Binding"}, {"components", {{{"type", "ControlBinding"}, {"control", control}, {"onChange", bindings}}}}},
                               {{"id", 2}, {"name", "Sink"}, {"components", {{{"type", "ValueSink"}}}}}}}};
-    engine_->scenes().addScene("1", scene);
-    ASSERT_TRUE(engine_->openFirstScene("1")) << (log_.empty() ? "" : log_.back());
-    sink = engine_->findByName("Sink")->getComponent<ValueSink>();
-    binding = engine_->findByName("Binding")->getComponent<ControlBinding>();
+    engine().scenes().addScene("1", scene);
+    ASSERT_TRUE(engine().openFirstScene("1")) << (log().empty() ? "" : log().back());
+    sink = engine().findByName("Sink")->getComponent<ValueSink>();
+    binding = engine().findByName("Binding")->getComponent<ControlBinding>();
   }
 
-  Input& input() { return engine_->input(); }
+  Input& input() { return engine().input(); }
 
-  TempDir dir_;
-  VirtualClock* clock_ = nullptr;
-  std::unique_ptr<Engine> engine_;
-  std::vector<std::string> log_;
+  TestEngine run_{{.types = &bindingTypes()}};
   ValueSink* sink = nullptr;
   ControlBinding* binding = nullptr;
 };
@@ -89,7 +72,7 @@ TEST_F(ControlBindingTest, PassesTheValueOnceAtStartAndThenOnEachChangeOnly) {
   }
   EXPECT_EQ(sink->values, (std::vector<float>{0, 1, -0.5f, 0.25f, 0})) << "the start, then the changes";
   EXPECT_EQ(binding->lastValue(), 0.0f);
-  EXPECT_TRUE(log_.empty()) << log_.front();
+  EXPECT_TRUE(log().empty()) << log().front();
 }
 
 TEST_F(ControlBindingTest, AControlHeldBeforeTheStartIsPassedAtOnceAndChangesWhileDisabledWait) {
@@ -119,14 +102,14 @@ TEST_F(ControlBindingTest, TheValueReplacesABindingsOwnArgumentAndAnOperationTha
   frame();
   EXPECT_EQ(sink->values, (std::vector<float>{0.5f, 0.5f}));
   EXPECT_TRUE(sink->counts.empty());
-  ASSERT_FALSE(log_.empty());
-  EXPECT_EQ(log_.back(), "Event: ValueSink.Count on \"Sink\" takes int, not float");
+  ASSERT_FALSE(log().empty());
+  EXPECT_EQ(log().back(), "Event: ValueSink.Count on \"Sink\" takes int, not float");
 }
 
 TEST_F(ControlBindingTest, EventInvokeWithAnArgumentOverridesAndPlainInvokeKeepsTheBindingsOwn) {
   open("steer", nlohmann::json::array());
   Object& sinkObject = sink->object();
-  Object& other = engine_->createObject("Other");
+  Object& other = engine().createObject("Other");
   Event e;
   e.bindings.push_back({Ref<Object>(&sinkObject), "ValueSink", "Take", Arg(2.0f)});
   e.bindings.push_back({Ref<Object>(&sinkObject), "ValueSink", "Count", Arg(3)});
@@ -134,16 +117,16 @@ TEST_F(ControlBindingTest, EventInvokeWithAnArgumentOverridesAndPlainInvokeKeeps
   e.invoke();
   EXPECT_EQ(sink->values, std::vector<float>{2});
   EXPECT_EQ(sink->counts, std::vector<int>{3});
-  EXPECT_TRUE(log_.empty());
+  EXPECT_TRUE(log().empty());
   e.invoke(Arg(false));
   EXPECT_FALSE(other.activeSelf()) << "a bool reaches SetActive";
-  EXPECT_EQ(log_.size(), 2u) << "Take and Count cannot take a bool";
-  log_.clear();
+  EXPECT_EQ(log().size(), 2u) << "Take and Count cannot take a bool";
+  log().clear();
   e.invoke(Arg(-1.5f));
   EXPECT_EQ(sink->values, (std::vector<float>{2, -1.5f}));
   EXPECT_EQ(sink->counts, std::vector<int>{3});
   EXPECT_FALSE(other.activeSelf());
-  EXPECT_EQ(log_, (std::vector<std::string>{"Event: ValueSink.Count on \"Sink\" takes int, not float",
+  EXPECT_EQ(log(), (std::vector<std::string>{"Event: ValueSink.Count on \"Sink\" takes int, not float",
                                             "Event: \"Other\" Object.SetActive takes bool, not float"}));
   // A plain call still uses each binding's own argument.
   e.invoke();
@@ -155,20 +138,20 @@ TEST_F(ControlBindingTest, ABindingWithAnArgumentOfTheWrongKindIsStillRefusedWhe
                            {{{"id", 1}, {"name", "Binding"}, {"components", {{{"type", "ControlBinding"}, {"control", "lean"},
                               {"onChange", {{{"target", 2}, {"type", "ValueSink"}, {"op", "Take"}, {"arg", "fast"}}}}}}}},
                             {{"id", 2}, {"name", "Sink"}, {"components", {{{"type", "ValueSink"}}}}}}}};
-  engine_->scenes().addScene("1", scene);
-  EXPECT_FALSE(engine_->openFirstScene("1"));
+  engine().scenes().addScene("1", scene);
+  EXPECT_FALSE(engine().openFirstScene("1"));
   bool refused = false;
-  for (const auto& line : log_) refused = refused || line.find("binding 0: ValueSink.Take takes float") != std::string::npos;
-  EXPECT_TRUE(refused) << (log_.empty() ? "no log" : log_.back());
+  for (const auto& line : log()) refused = refused || line.find("binding 0: ValueSink.Take takes float") != std::string::npos;
+  EXPECT_TRUE(refused) << (log().empty() ? "no log" : log().back());
 }
 
 TEST_F(ControlBindingTest, APlainInvokeOfABindingLeftForTheCallerSaysSo) {
   open("lean", R"([{"target": 2, "type": "ValueSink", "op": "Take"}])"_json);
   frame();
-  log_.clear();
+  log().clear();
   binding->onChange.invoke();
   EXPECT_EQ(sink->values, std::vector<float>{0}) << "only the start's call";
-  EXPECT_EQ(log_, std::vector<std::string>{"Event: ValueSink.Take on \"Sink\" takes float; none was given"});
+  EXPECT_EQ(log(), std::vector<std::string>{"Event: ValueSink.Take on \"Sink\" takes float; none was given"});
 }
 
 }  // namespace

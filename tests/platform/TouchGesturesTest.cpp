@@ -10,7 +10,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Engine.h"
-#include "platform/TempDir.h"
+#include "platform/TestEngine.h"
 #include "platform/TouchGestures.h"
 #include "platform/TypeRegistry.h"
 
@@ -37,35 +37,23 @@ TEST(TouchGestures, DirectionOfADrag) {
 class TouchGesturesTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    EngineConfig config;
-    config.types = &types_;
-    config.dataDir = dir_ / "data";
-    auto clock = std::make_unique<VirtualClock>();
-    clock_ = clock.get();
-    config.clock = std::move(clock);
-    config.echoLog = false;
-    engine_ = std::make_unique<Engine>(std::move(config));
     auto& g = gestures();
     g.swipeStart.add([this](const Gesture& x) { record("start", x); });
     g.swipe.add([this](const Gesture& x) { record("swipe", x); });
     g.swipeEnd.add([this](const Gesture& x) { record("end", x); });
   }
-  TouchGestures& gestures() { return engine_->service<TouchGestures>(); }
+  Engine& engine() { return run_.engine(); }
+  TouchGestures& gestures() { return engine().service<TouchGestures>(); }
   void record(const char* kind, const Gesture& g) {
     seen.push_back(fmt::format("{} {} {},{}", kind, swipeDirectionName(g.swipe), g.position.x, g.position.y));
     last = g;
   }
-  void frame() {
-    clock_->tick(60);
-    engine_->runFrame();
-  }
+  void frame() { run_.frames(1); }
 
   std::vector<std::string> seen;
   Gesture last;
   TypeRegistry types_;
-  tests::TempDir dir_;
-  VirtualClock* clock_ = nullptr;
-  std::unique_ptr<Engine> engine_;
+  tests::TestEngine run_{{.types = &types_, .tempContent = false, .keepLog = false}};
 };
 
 TEST_F(TouchGesturesTest, ADragStartsPastTheThresholdSwipesOnEachMoveAndEndsOnRelease) {
@@ -119,8 +107,8 @@ TEST_F(TouchGesturesTest, ACancelledDragEndsWithoutASwipeEndAndStrayEventsAreIgn
 }
 
 TEST_F(TouchGesturesTest, QueuedSwipesArriveAsWholeGesturesOnceInTheirFrame) {
-  engine_->input().swipe(SwipeDirection::Right);
-  engine_->input().swipe(SwipeDirection::Up);
+  engine().input().swipe(SwipeDirection::Right);
+  engine().input().swipe(SwipeDirection::Up);
   frame();
   EXPECT_EQ(seen, (std::vector<std::string>{"start Right 680,320", "swipe Right 680,320", "end Right 680,320",
                                             "start Up 480,520", "swipe Up 480,520", "end Up 480,520"}));
@@ -131,7 +119,7 @@ TEST_F(TouchGesturesTest, QueuedSwipesArriveAsWholeGesturesOnceInTheirFrame) {
 }
 
 TEST_F(TouchGesturesTest, PointerGesturesComeBeforeTheFramesQueuedSwipes) {
-  engine_->input().swipe(SwipeDirection::Left);
+  engine().input().swipe(SwipeDirection::Left);
   gestures().pointerDown({100, 100});
   gestures().pointerUp({100, 400});
   frame();
