@@ -16,7 +16,7 @@
 #include "platform/AdmobAds.h"
 #include "platform/Engine.h"
 #include "platform/KestrelAds.h"
-#include "platform/TempDir.h"
+#include "platform/TestEngine.h"
 #include "platform/Text.h"
 #include "platform/registerPlatform.h"
 
@@ -55,48 +55,34 @@ inline nlohmann::json managerObject(int id, const std::string& name, const std::
 class AdsWorld {
 public:
   /// `ads` is the game's "ads" settings (fill policy, rewarded seconds).
-  explicit AdsWorld(nlohmann::json ads = nlohmann::json::object(), bool withManager = true) {
-    platform::EngineConfig config;
-    config.types = &adsTypes();
-    config.build.contentDir = dir_ / "content";
-    config.build.game["ads"] = std::move(ads);
-    config.dataDir = dir_ / "data";
-    auto clock = std::make_unique<platform::VirtualClock>();
-    clock_ = clock.get();
-    config.clock = std::move(clock);
-    config.echoLog = false;
-    engine_ = std::make_unique<platform::Engine>(std::move(config));
-    engine_->log().addListener([this](std::string_view line) { log.emplace_back(line); });
-    engine_->signals().adCalls.add([this](const platform::AdCall& c) { calls.push_back(c); });
+  explicit AdsWorld(nlohmann::json ads = nlohmann::json::object(), bool withManager = true)
+      : run_({.types = &adsTypes(), .build = adsSettings(std::move(ads)), .keepLog = false}) {
+    engine().log().addListener([this](std::string_view line) { log.emplace_back(line); });
+    engine().signals().adCalls.add([this](const platform::AdCall& c) { calls.push_back(c); });
 
     nlohmann::json objects = nlohmann::json::array();
     if (withManager) objects.push_back(managerObject(1, "AdsManager"));
     objects.push_back({{"id", 2}, {"name", "DebugText"}, {"components", {{{"type", "Text"}, {"text", ""}}}}});
-    engine_->scenes().addScene("1", {{"objects", objects}});
-    engine_->openFirstScene("1");
+    engine().scenes().addScene("1", {{"objects", objects}});
+    engine().openFirstScene("1");
     frames(1);
   }
 
-  platform::Engine& engine() { return *engine_; }
-  AdsManager& manager() { return *AdsManager::statics(*engine_).Instance; }
+  platform::Engine& engine() { return run_.engine(); }
+  AdsManager& manager() { return *AdsManager::statics(engine()).Instance; }
   AdsManager::AdPlaceholder& placement(int p) { return manager().adPlaceholdersList.at(static_cast<std::size_t>(p)); }
-  platform::AdSimulation& sim() { return engine_->service<platform::AdSimulation>(); }
-  platform::AdmobAds& admob() { return engine_->service<platform::AdmobAds>(); }
-  platform::KestrelAds& kestrel() { return engine_->service<platform::KestrelAds>(); }
+  platform::AdSimulation& sim() { return engine().service<platform::AdSimulation>(); }
+  platform::AdmobAds& admob() { return engine().service<platform::AdmobAds>(); }
+  platform::KestrelAds& kestrel() { return engine().service<platform::KestrelAds>(); }
 
   /// Runs `n` frames of 1/60 s.
-  void frames(int n = 1) {
-    for (int i = 0; i < n; ++i) {
-      clock_->tick(60);
-      engine_->runFrame();
-    }
-  }
+  void frames(int n = 1) { run_.frames(n); }
   /// Lets a second of game time pass, long enough for any fail-over block to clear.
   void settle() { frames(60); }
 
   /// The player closes whatever interstitial is open.
   void closeAds() {
-    if (auto& ad = AdsManager::statics(*engine_).interstitial) ad->close();
+    if (auto& ad = AdsManager::statics(engine()).interstitial) ad->close();
     kestrel().close();
   }
 
@@ -114,9 +100,14 @@ public:
   std::vector<std::string> log;
 
 private:
-  platform::tests::TempDir dir_;
-  platform::VirtualClock* clock_ = nullptr;
-  std::unique_ptr<platform::Engine> engine_;
+  /// Build settings whose game "ads" settings are `ads`.
+  static platform::BuildSettings adsSettings(nlohmann::json ads) {
+    platform::BuildSettings build;
+    build.game["ads"] = std::move(ads);
+    return build;
+  }
+
+  platform::tests::TestEngine run_;
 };
 
 }  // namespace ads::tests

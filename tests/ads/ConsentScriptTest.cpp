@@ -17,6 +17,7 @@
 #include "platform/Clock.h"
 #include "platform/Engine.h"
 #include "platform/TempDir.h"
+#include "platform/TestEngine.h"
 
 namespace ads::tests {
 namespace {
@@ -52,39 +53,30 @@ json firstScene(bool dialogActive, bool withManager = true, const std::string& p
 // One run of the app over a data folder that outlives it, so a second run is a restart.
 class App {
 public:
-  explicit App(const std::filesystem::path& data, json scene = firstScene(true)) {
-    platform::EngineConfig config;
-    config.types = &adsTypes();
-    config.dataDir = data;
-    config.build.game["privacyPolicyUrl"] = policyAddress;
-    auto clock = std::make_unique<platform::VirtualClock>();
-    clock_ = clock.get();
-    config.clock = std::move(clock);
-    config.echoLog = false;
-    engine_ = std::make_unique<platform::Engine>(std::move(config));
-    engine_->log().addListener([this](std::string_view line) { log.emplace_back(line); });
-    engine_->signals().adCalls.add([this](const platform::AdCall& c) { calls.push_back(c); });
-    engine_->signals().urlOpened.add([this](const std::string& url) { urls.push_back(url); });
-    engine_->scenes().addScene("NewMainMenu", std::move(scene));
+  explicit App(const std::filesystem::path& data, json scene = firstScene(true))
+      : run_({.types = &adsTypes(),
+              .build = policySettings(),
+              .tempContent = false,
+              .dataDir = data,
+              .keepLog = false}) {
+    engine().log().addListener([this](std::string_view line) { log.emplace_back(line); });
+    engine().signals().adCalls.add([this](const platform::AdCall& c) { calls.push_back(c); });
+    engine().signals().urlOpened.add([this](const std::string& url) { urls.push_back(url); });
+    engine().scenes().addScene("NewMainMenu", std::move(scene));
   }
 
   /// Opens the first scene and runs its first frame.
   void start() {
-    ASSERT_TRUE(engine_->openFirstScene("NewMainMenu"));
+    ASSERT_TRUE(engine().openFirstScene("NewMainMenu"));
     frames(1);
   }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      clock_->tick(60);
-      engine_->runFrame();
-    }
-  }
-  bool press(const std::string& name) { return engine_->findByName(name)->getComponent<platform::Button>()->click(); }
+  void frames(int n) { run_.frames(n); }
+  bool press(const std::string& name) { return engine().findByName(name)->getComponent<platform::Button>()->click(); }
 
-  platform::Engine& engine() { return *engine_; }
-  int pref(const std::string& key, int fallback = -1) { return engine_->prefs().getInt(key, fallback); }
-  bool dialogShown() { return engine_->findByNameIncludingInactive("ConsentDialog")->activeSelf(); }
-  double timeScale() { return engine_->time().timeScale(); }
+  platform::Engine& engine() { return run_.engine(); }
+  int pref(const std::string& key, int fallback = -1) { return engine().prefs().getInt(key, fallback); }
+  bool dialogShown() { return engine().findByNameIncludingInactive("ConsentDialog")->activeSelf(); }
+  double timeScale() { return engine().time().timeScale(); }
   int initializeCalls() {
     int n = 0;
     for (const auto& c : calls) n += c.network == "Admob" && c.call == "initialize";
@@ -103,8 +95,14 @@ public:
   std::vector<std::string> urls;
 
 private:
-  platform::VirtualClock* clock_ = nullptr;
-  std::unique_ptr<platform::Engine> engine_;
+  /// Build settings that name the privacy policy's address.
+  static platform::BuildSettings policySettings() {
+    platform::BuildSettings build;
+    build.game["privacyPolicyUrl"] = policyAddress;
+    return build;
+  }
+
+  platform::tests::TestEngine run_;
 };
 
 class ConsentScriptTest : public ::testing::Test {
