@@ -16,7 +16,7 @@
 #include "platform/Button.h"
 #include "platform/Engine.h"
 #include "platform/PanelAnimation.h"
-#include "platform/TempDir.h"
+#include "platform/TestEngine.h"
 
 namespace frontend::tests {
 
@@ -25,55 +25,46 @@ public:
   static constexpr int fps = 60;
 
   /// A fresh process over `data` (a fresh folder when null), showing nothing yet.
-  explicit MenuWorld(const std::filesystem::path* data = nullptr) {
-    platform::EngineConfig config;
-    config.types = &app::gameTypes();
-    config.build = platform::BuildSettings::load(std::filesystem::path(TORVANE_TEST_DIR) / ".." / "content");
-    config.dataDir = data ? *data : dir_ / "data";
-    auto clock = std::make_unique<platform::VirtualClock>();
-    clock_ = clock.get();
-    config.clock = std::move(clock);
-    config.echoLog = false;
-    engine_ = std::make_unique<platform::Engine>(std::move(config));
-    engine_->log().addListener([this](std::string_view line) { log.push_back({frame(), std::string(line)}); });
-    engine_->analytics().addListener([this](const platform::AnalyticsEvent& e) { events.push_back(e); });
-    engine_->signals().urlOpened.add([this](const std::string& url) { urls.push_back(url); });
-    engine_->signals().sceneLoaded.add([this](const std::string& name, int) { scenes.push_back({frame(), name}); });
+  explicit MenuWorld(const std::filesystem::path* data = nullptr)
+      : run_({.types = &app::gameTypes(),
+              .build = platform::BuildSettings::load(std::filesystem::path(TORVANE_TEST_DIR) / ".." / "content"),
+              .dataDir = data ? *data : std::filesystem::path(),
+              .fps = fps,
+              .keepLog = false}) {
+    engine().log().addListener([this](std::string_view line) { log.push_back({frame(), std::string(line)}); });
+    engine().analytics().addListener([this](const platform::AnalyticsEvent& e) { events.push_back(e); });
+    engine().signals().urlOpened.add([this](const std::string& url) { urls.push_back(url); });
+    engine().signals().sceneLoaded.add([this](const std::string& name, int) { scenes.push_back({frame(), name}); });
   }
 
-  platform::Engine& engine() { return *engine_; }
-  const platform::tests::TempDir& dir() const { return dir_; }
+  platform::Engine& engine() { return run_.engine(); }
+  const platform::tests::TempDir& dir() const { return run_.dir(); }
 
   /// Opens the menu scene as the game does at launch, for a player who has answered the consent
   /// dialog before (its own tests cover the first start).
   void launch() {
-    if (!engine_->prefs().entries().count("showConsent")) engine_->prefs().setInt("showConsent", 1);
-    ASSERT_TRUE(engine_->openFirstScene("NewMainMenu"));
+    if (!engine().prefs().entries().count("showConsent")) engine().prefs().setInt("showConsent", 1);
+    ASSERT_TRUE(engine().openFirstScene("NewMainMenu"));
   }
 
-  void frames(int n = 1) {
-    for (int i = 0; i < n; ++i) {
-      clock_->tick(fps);
-      engine_->runFrame();
-    }
-  }
+  void frames(int n = 1) { run_.frames(n); }
   /// Runs frames until scaled game time has reached `t` seconds (at time scale 1).
   void runUntil(double t) {
-    while (engine_->time().time() + 1e-6 < t) frames();
+    while (engine().time().time() + 1e-6 < t) frames();
   }
-  std::uint64_t frame() const { return engine_->time().frameCount(); }
-  double now() const { return engine_->time().time(); }
+  std::uint64_t frame() const { return run_.engine().time().frameCount(); }
+  double now() const { return run_.engine().time().time(); }
 
   /// The object at a path of names from a root, active or not; fails the test when missing.
   platform::Object& at(std::string_view path) {
-    platform::Object* o = engine_->findByNameIncludingInactive(path);
+    platform::Object* o = engine().findByNameIncludingInactive(path);
     if (!o) ADD_FAILURE() << "no object " << path;
     return *o;
   }
   bool active(std::string_view path) { return at(path).activeInHierarchy(); }
   bool interactable(std::string_view path) { return at(path).getComponent<platform::Button>()->interactable; }
   platform::PanelAnimation& panel(std::string_view path) { return *at(path).getComponent<platform::PanelAnimation>(); }
-  MMController& menu() { return *MMController::statics(*engine_).MMC.get(); }
+  MMController& menu() { return *MMController::statics(engine()).MMC.get(); }
 
   /// Frames (counted from start-up) of the log lines equal to `line`.
   std::vector<std::uint64_t> logged(std::string_view line) const {
@@ -114,9 +105,7 @@ public:
   static std::string levelButton(int n) { return std::string(grid) + "/Level" + std::to_string(n); }
 
 private:
-  platform::tests::TempDir dir_;
-  platform::VirtualClock* clock_ = nullptr;
-  std::unique_ptr<platform::Engine> engine_;
+  platform::tests::TestEngine run_;
 };
 
 }  // namespace frontend::tests

@@ -13,7 +13,7 @@
 #include "platform/Button.h"
 #include "platform/Clock.h"
 #include "platform/Engine.h"
-#include "platform/TempDir.h"
+#include "platform/TestEngine.h"
 #include "platform/Text.h"
 #include "platform/UiRect.h"
 #include "play/GameManagerScript.h"
@@ -26,42 +26,28 @@ using nlohmann::json;
 class VehicleCarouselPrefab : public ::testing::Test {
 protected:
   void SetUp() override {
-    platform::EngineConfig config;
-    config.types = &app::gameTypes();
-    config.build = platform::BuildSettings::load(TORVANE_CONTENT_DIR);
-    config.dataDir = dir_ / "data";
-    auto clock = std::make_unique<platform::VirtualClock>();
-    clock_ = clock.get();
-    config.clock = std::move(clock);
-    config.echoLog = false;
-    engine_ = std::make_unique<platform::Engine>(std::move(config));
-    engine_->log().addListener([this](std::string_view line) { log_ += std::string(line) + "\n"; });
+    engine().log().addListener([this](std::string_view line) { log_ += std::string(line) + "\n"; });
     json canvas = {{"id", 1}, {"name", "Canvas"}, {"layer", "UI"},
                    {"components", json::array({{{"type", "UiRect"}, {"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {0, 0}}}})}};
     json carousel = {{"id", 30}, {"prefab", "VehicleCarousel"}, {"parent", 1}};
-    engine_->scenes().addScene("Menu", {{"objects", json::array({canvas, carousel})}});
-    ASSERT_TRUE(engine_->openFirstScene("Menu")) << log_;
+    engine().scenes().addScene("Menu", {{"objects", json::array({canvas, carousel})}});
+    ASSERT_TRUE(engine().openFirstScene("Menu")) << log_;
     frames(1);
   }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      clock_->tick(60);
-      engine_->runFrame();
-    }
-  }
-  platform::Object* object(const std::string& path) { return engine_->findByNameIncludingInactive(path); }
+  void frames(int n) { run_.frames(n); }
+  platform::Engine& engine() { return run_.engine(); }
+  platform::Object* object(const std::string& path) { return engine().findByNameIncludingInactive(path); }
   bool shown(const std::string& path) { return object(path)->activeInHierarchy(); }
   bool press(const std::string& path) { return object(path)->getComponent<platform::Button>()->click(); }
-  swipejhaz& carousel() { return *engine_->findByType<swipejhaz>(); }
+  swipejhaz& carousel() { return *engine().findByType<swipejhaz>(); }
 
   std::string log_;
-  platform::tests::TempDir dir_;
-  platform::VirtualClock* clock_ = nullptr;
-  std::unique_ptr<platform::Engine> engine_;
+  platform::tests::TestEngine run_{
+      {.types = &app::gameTypes(), .build = platform::BuildSettings::load(TORVANE_CONTENT_DIR), .keepLog = false}};
 };
 
 TEST_F(VehicleCarouselPrefab, EveryElementHasARectAndTheListsCoverEveryCard) {
-  for (platform::Object* o : engine_->allObjects())
+  for (platform::Object* o : engine().allObjects())
     EXPECT_NE(o->getComponent<platform::UiRect>(), nullptr) << o->name();
   swipejhaz& c = carousel();
   ASSERT_GE(c.Iterations, 5);
@@ -85,13 +71,13 @@ TEST_F(VehicleCarouselPrefab, EveryElementHasARectAndTheListsCoverEveryCard) {
 }
 
 TEST_F(VehicleCarouselPrefab, TheButtonsBrowseBuyAndStart) {
-  engine_->prefs().setInt("GetCoins", 600);
+  engine().prefs().setInt("GetCoins", 600);
   ASSERT_TRUE(press("Canvas/VehicleCarousel/NextButton"));
   EXPECT_EQ(carousel().currentIndex, 1);
   EXPECT_TRUE(shown("Canvas/VehicleCarousel/BuyButton"));
   EXPECT_EQ(object("Canvas/VehicleCarousel/BuyButton/Price")->getComponent<platform::Text>()->text, carousel().TotalCoins[1]);
   ASSERT_TRUE(press("Canvas/VehicleCarousel/BuyButton"));
-  EXPECT_EQ(engine_->prefs().getInt("Cars1", 0), 1);
+  EXPECT_EQ(engine().prefs().getInt("Cars1", 0), 1);
   EXPECT_TRUE(shown("Canvas/VehicleCarousel/NewCarUnlocked"));
   EXPECT_TRUE(shown("Canvas/VehicleCarousel/StartButton"));
 
@@ -106,7 +92,7 @@ TEST_F(VehicleCarouselPrefab, TheButtonsBrowseBuyAndStart) {
   ASSERT_TRUE(press("Canvas/VehicleCarousel/PreviousButton"));
   EXPECT_EQ(carousel().currentIndex, 1);
   ASSERT_TRUE(press("Canvas/VehicleCarousel/StartButton"));
-  EXPECT_EQ(play::GameManagerScript::statics(*engine_).CurrentCar_active, 1);
+  EXPECT_EQ(play::GameManagerScript::statics(engine()).CurrentCar_active, 1);
 }
 
 }  // namespace

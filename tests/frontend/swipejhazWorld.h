@@ -14,7 +14,7 @@
 #include "platform/Clock.h"
 #include "platform/Engine.h"
 #include "platform/Image.h"
-#include "platform/TempDir.h"
+#include "platform/TestEngine.h"
 #include "platform/Text.h"
 
 namespace frontend::tests {
@@ -40,16 +40,9 @@ class CarouselWorld {
 public:
   static constexpr int cards = 5;
 
-  explicit CarouselWorld(const CarouselSetup& setup = {}) {
-    platform::EngineConfig config;
-    config.types = &app::gameTypes();
-    config.dataDir = dir_ / "data";
-    auto clock = std::make_unique<platform::VirtualClock>();
-    clock_ = clock.get();
-    config.clock = std::move(clock);
-    config.echoLog = false;
-    engine_ = std::make_unique<platform::Engine>(std::move(config));
-    engine_->log().addListener([this](std::string_view line) { log.emplace_back(line); });
+  explicit CarouselWorld(const CarouselSetup& setup = {})
+      : run_({.types = &app::gameTypes(), .tempContent = false, .keepLog = false}) {
+    engine().log().addListener([this](std::string_view line) { log.emplace_back(line); });
 
     json o = json::array();
     json badges = json::array(), names = json::array();
@@ -96,44 +89,37 @@ public:
     o.push_back(uiObject(
         53, "Menu", 0, true,
         json::array({{{"type", "MMController"}, {"coinstext", 50}, {"TransportMissionPanel", 51}, {"loading", 52}, {"CarSelectPanel", 1}}})));
-    engine_->scenes().addScene("NewMainMenu", {{"objects", o}});
+    engine().scenes().addScene("NewMainMenu", {{"objects", o}});
   }
 
   /// Opens the menu and runs its first frame, for a player who has answered the consent dialog.
   void open() {
-    if (!engine_->prefs().entries().count("showConsent")) engine_->prefs().setInt("showConsent", 1);
-    engine_->openFirstScene("NewMainMenu");
+    if (!engine().prefs().entries().count("showConsent")) engine().prefs().setInt("showConsent", 1);
+    engine().openFirstScene("NewMainMenu");
     frames(1);
   }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      clock_->tick(60);
-      engine_->runFrame();
-    }
-  }
+  void frames(int n) { run_.frames(n); }
   /// Runs frames until `seconds` of real time have passed.
   void seconds(double s) { frames(static_cast<int>(s * 60.0 + 0.5)); }
   /// A swipe from the automation driver, handed out during the next frame.
   void swipe(platform::SwipeDirection d) {
-    engine_->input().swipe(d);
+    engine().input().swipe(d);
     frames(1);
   }
 
-  platform::Engine& engine() { return *engine_; }
+  platform::Engine& engine() { return run_.engine(); }
   swipejhaz& carousel() { return *object("VehiclePanel")->getComponent<swipejhaz>(); }
-  platform::Object* object(const std::string& name) { return engine_->findByNameIncludingInactive(name); }
+  platform::Object* object(const std::string& name) { return engine().findByNameIncludingInactive(name); }
   bool shown(const std::string& name) { return object(name)->activeSelf(); }
   float stripX() { return object("Strip")->transform().localPosition().x; }
   float fill(const std::string& bar) { return object(bar)->getComponent<platform::Image>()->fillAmount; }
   std::string text(const std::string& name) { return object(name)->getComponent<platform::Text>()->text; }
-  int pref(const std::string& key, int fallback = -1) { return engine_->prefs().getInt(key, fallback); }
+  int pref(const std::string& key, int fallback = -1) { return engine().prefs().getInt(key, fallback); }
 
   std::vector<std::string> log;
 
 private:
-  platform::tests::TempDir dir_;
-  platform::VirtualClock* clock_ = nullptr;
-  std::unique_ptr<platform::Engine> engine_;
+  platform::tests::TestEngine run_;
 };
 
 }  // namespace frontend::tests
