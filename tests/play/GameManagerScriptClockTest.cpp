@@ -75,7 +75,7 @@ TEST_P(TimeOutTest, At0000TheLevelFailsOnceWithTheExplosionWhenItIsSet) {
   EXPECT_FALSE(active("CompletePanel"));
 
   // The explosion is shown once: a clock run out again shows nothing more.
-  engine_->time().setTimeScale(1);
+  engine().time().setTimeScale(1);
   named("Explosion").setActive(false);
   gm().allowTimer = true;
   frames(5);
@@ -133,7 +133,7 @@ TEST_F(ClockTest, APausedGameStopsTheClock) {
   openWithClock(30);
   frames(50);
   const float left = gm().Level_clockTime;
-  engine_->time().setTimeScale(0);
+  engine().time().setTimeScale(0);
   frames(100);
   EXPECT_EQ(gm().Level_clockTime, left);
 }

@@ -59,7 +59,7 @@ TEST_F(EndTest, TheCrashFlagStartsTheFailureOnlyOnce) {
   ASSERT_TRUE(active("FailedPanel"));
   ASSERT_FALSE(gm().cr->crashed);
   named("FailedPanel").setActive(false);
-  engine_->time().setTimeScale(1);
+  engine().time().setTimeScale(1);
 
   crash();  // set again after the screen cleared it
   seconds(3);
@@ -180,10 +180,10 @@ TEST_F(EndTest, AWaitingEndStandsStillWhileTheGameIsPaused) {
   open();
   goal();
   seconds(1);
-  engine_->time().setTimeScale(0);
+  engine().time().setTimeScale(0);
   seconds(5);
   EXPECT_FALSE(active("CompletePanel"));
-  engine_->time().setTimeScale(1);
+  engine().time().setTimeScale(1);
   seconds(1);
   EXPECT_TRUE(active("CompletePanel"));
 }

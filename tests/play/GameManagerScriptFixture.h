@@ -14,7 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Engine.h"
-#include "platform/TempDir.h"
+#include "platform/TestEngine.h"
 #include "platform/Text.h"
 #include "platform/registerPlatform.h"
 #include "play/GameManagerScript.h"
@@ -49,22 +49,21 @@ enum Id {
   FlipCounter = 18,
 };
 
+/// The platform, play and vehicle types, built once for every engine of the test program.
+inline const platform::TypeRegistry& levelTypes() {
+  static const platform::TypeRegistry* types = [] {
+    auto* t = new platform::TypeRegistry();
+    platform::registerPlatform(*t);
+    play::registerPlay(*t);
+    vehicles::registerVehicles(*t);
+    return t;
+  }();
+  return *types;
+}
+
 class LevelFixture : public ::testing::Test {
 protected:
-  LevelFixture() {
-    platform::registerPlatform(types_);
-    play::registerPlay(types_);
-    vehicles::registerVehicles(types_);
-    platform::EngineConfig config;
-    config.types = &types_;
-    config.dataDir = dir_.path();
-    config.echoLog = false;
-    auto clock = std::make_unique<platform::VirtualClock>();
-    clock_ = clock.get();
-    config.clock = std::move(clock);
-    engine_ = std::make_unique<platform::Engine>(std::move(config));
-    engine_->log().addListener([this](std::string_view line) { log_.emplace_back(line); });
-  }
+  platform::Engine& engine() { return run_.engine(); }
 
   static Json object(int id, std::string name, Json components = Json::array(), bool active = true) {
     return Json{{"id", id}, {"name", std::move(name)}, {"active", active}, {"components", std::move(components)}};
@@ -126,39 +125,32 @@ protected:
 
   /// Loads `doc` as scene "1" and runs its first frame.
   void open(const Json& doc) {
-    engine_->scenes().addScene("1", doc);
-    const bool opened = engine_->openFirstScene("1");
-    ASSERT_TRUE(opened) << (log_.empty() ? std::string("(no log line)") : log_.back());
+    engine().scenes().addScene("1", doc);
+    const bool opened = engine().openFirstScene("1");
+    ASSERT_TRUE(opened) << (run_.log().empty() ? std::string("(no log line)") : run_.log().back());
     frame();
   }
   void open() { open(scene()); }
 
   /// One frame of 1/50 s: exactly one physics step.
-  void frame() {
-    clock_->tick(50);
-    engine_->runFrame();
-  }
+  void frame() { run_.frames(1); }
   void frames(int n) {
     for (int i = 0; i < n; ++i) frame();
   }
   /// Frames for `s` seconds of game time.
   void seconds(double s) { frames(static_cast<int>(std::lround(s * 50))); }
 
-  GameManagerScript& gm() { return *engine_->findByType<GameManagerScript>(); }
-  platform::Object& named(std::string_view name) { return *engine_->findByNameIncludingInactive(name); }
+  GameManagerScript& gm() { return *engine().findByType<GameManagerScript>(); }
+  platform::Object& named(std::string_view name) { return *engine().findByNameIncludingInactive(name); }
   bool active(std::string_view name) { return named(name).activeInHierarchy(); }
-  GameManagerScript::Statics& statics() { return GameManagerScript::statics(*engine_); }
+  GameManagerScript::Statics& statics() { return GameManagerScript::statics(engine()); }
   int logged(std::string_view line) const {
     int n = 0;
-    for (const auto& l : log_) n += l == line;
+    for (const auto& l : run_.log()) n += l == line;
     return n;
   }
 
-  platform::TypeRegistry types_;
-  platform::tests::TempDir dir_;
-  platform::VirtualClock* clock_ = nullptr;
-  std::unique_ptr<platform::Engine> engine_;
-  std::vector<std::string> log_;
+  platform::tests::TestEngine run_{{.types = &levelTypes(), .tempContent = false, .fps = 50}};
 };
 
 }  // namespace play::tests

@@ -42,7 +42,7 @@ TEST_P(ActivationTest, ActivatesTheChosenVehicleAndPointsTheCamerasAtIt) {
   EXPECT_TRUE(driven.activeSelf());
   EXPECT_FALSE(other.activeSelf());
   EXPECT_EQ(gm().cr.get(), driven.getComponent<vehicles::CarRotate>());
-  EXPECT_EQ(gm().UIController.get(), engine_->findByType<play::UIController>());
+  EXPECT_EQ(gm().UIController.get(), engine().findByType<play::UIController>());
 
   auto* follow = named("FollowCam").getComponent<platform::VirtualCamera>();
   auto* complete = named("CompleteCam").getComponent<platform::VirtualCamera>();

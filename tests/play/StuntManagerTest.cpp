@@ -48,7 +48,7 @@ protected:
   /// The detector (or, for `Scenery` as `who`, a rock) enters point `i`, as the physics world reports it.
   void enter(int i, int who = DetectorId) {
     Object& other = who == DetectorId ? named("StuntDetector") : named("Rock");
-    engine_->deliverTrigger(TriggerPhase::Enter, point(i), other);
+    engine().deliverTrigger(TriggerPhase::Enter, point(i), other);
   }
 
   std::vector<Object*> pending(const std::vector<platform::Ref<Object>>& list) {
@@ -61,7 +61,7 @@ protected:
 TEST_F(StuntFixture, TheTrackerAndThePointsFindTheirPartnersWhenTheSceneStarts) {
   open(stuntScene());
   EXPECT_EQ(tracker().gc.get(), &gm());
-  EXPECT_EQ(tracker().uicon.get(), engine_->findByType<play::UIController>());
+  EXPECT_EQ(tracker().uicon.get(), engine().findByType<play::UIController>());
   for (int i = 0; i < 4; ++i) EXPECT_EQ(box(i).sm.get(), &tracker()) << i;
   EXPECT_FALSE(tracker().isStarted);
   EXPECT_TRUE(tracker().BF.empty());

@@ -45,10 +45,10 @@ protected:
 
   platform::Animator& managerAnimator() { return *named("GameManager").getComponent<platform::Animator>(); }
   void enter(std::string_view self, std::string_view other) {
-    engine_->deliverTrigger(platform::TriggerPhase::Enter, named(self), named(other));
+    engine().deliverTrigger(platform::TriggerPhase::Enter, named(self), named(other));
   }
   platform::Object& tagged(std::string name, std::string tag) {
-    platform::Object& o = engine_->createObject(std::move(name));
+    platform::Object& o = engine().createObject(std::move(name));
     o.setTag(std::move(tag));
     return o;
   }
@@ -95,7 +95,7 @@ TEST_F(LevelGlueTest, EnteringTheGoalTwiceReplaysCompleteButCompletesOnce) {
   EXPECT_FALSE(active("CompletePanel"));
   seconds(0.02);
   EXPECT_TRUE(active("CompletePanel"));
-  engine_->time().setTimeScale(1);  // as the screen's buttons would
+  engine().time().setTimeScale(1);  // as the screen's buttons would
   seconds(3);
   EXPECT_EQ(logged("UiComplete"), 1);
 }
@@ -118,7 +118,7 @@ class GoalTagTest : public LevelGlueTest, public ::testing::WithParamInterface<c
 TEST_P(GoalTagTest, AnythingButTheGoalZoneChangesNothing) {
   open(level());
   const std::string before = managerAnimator().currentState();
-  engine_->deliverTrigger(platform::TriggerPhase::Enter, named("Car0"), tagged("Zone", GetParam()));
+  engine().deliverTrigger(platform::TriggerPhase::Enter, named("Car0"), tagged("Zone", GetParam()));
   seconds(3);
   EXPECT_EQ(managerAnimator().currentState(), before);
   EXPECT_FALSE(gm().hasEnded());
@@ -147,7 +147,7 @@ class ZoneTagTest : public LevelGlueTest, public ::testing::WithParamInterface<c
 TEST_P(ZoneTagTest, AnotherColliderInAZoneChangesNothingAndLogsNothing) {
   open(level());
   const std::string before = managerAnimator().currentState();
-  engine_->deliverTrigger(platform::TriggerPhase::Enter, named("SideZone"), tagged("Crate", GetParam()));
+  engine().deliverTrigger(platform::TriggerPhase::Enter, named("SideZone"), tagged("Crate", GetParam()));
   EXPECT_EQ(logged("collided"), 0);
   EXPECT_EQ(managerAnimator().currentState(), before);
 }
@@ -197,7 +197,7 @@ public:
     named("Car0").transform().setLocalEulerAngles(platform::Vec3(0, 0, 90));
     platform::Collision hit;
     hit.other = &named("Goal");
-    engine_->deliverContact(named("Car0"), hit);
+    engine().deliverContact(named("Car0"), hit);
   }
   void hitMine() { enter("Car0", "Mine"); }
   void crashEvent() {
@@ -235,7 +235,7 @@ TEST_F(LevelGlueTest, AContactAtASafeAngleLeavesTheLevelRunning) {
   open(level());
   platform::Collision hit;
   hit.other = &named("Goal");
-  engine_->deliverContact(named("Car0"), hit);
+  engine().deliverContact(named("Car0"), hit);
   seconds(3);
   EXPECT_FALSE(gm().cr->crashed);
   EXPECT_FALSE(gm().hasEnded());
