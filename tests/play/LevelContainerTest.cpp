@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Engine.h"
-#include "platform/TempDir.h"
+#include "platform/TestEngine.h"
 #include "platform/registerPlatform.h"
 #include "play/registerPlay.h"
 
@@ -18,13 +18,8 @@ TEST(LevelContainerTest, TheFirstHolderSurvivesAndLaterCopiesDestroyThemselves) 
   platform::TypeRegistry types;
   platform::registerPlatform(types);
   registerPlay(types);
-  platform::tests::TempDir dir;
-  platform::EngineConfig config;
-  config.types = &types;
-  config.dataDir = dir.path();
-  config.echoLog = false;
-  config.clock = std::make_unique<platform::VirtualClock>();
-  platform::Engine engine(std::move(config));
+  platform::tests::TestEngine run({.types = &types, .tempContent = false, .keepLog = false});
+  platform::Engine& engine = run.engine();
 
   const nlohmann::json scene = {
       {"objects", {{{"id", 1}, {"name", "LevelHolder"}, {"components", {{{"type", "LevelContainer"}}}}}}}};

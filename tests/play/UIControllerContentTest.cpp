@@ -13,7 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/Engine.h"
 #include "platform/Rigidbody.h"
-#include "platform/TempDir.h"
+#include "platform/TestEngine.h"
 #include "platform/Text.h"
 #include "play/GameManagerScript.h"
 #include "play/UIController.h"
@@ -35,26 +35,16 @@ std::size_t carouselCards() {
 
 // An engine over the game's content with `car` chosen on the menu, `scene` open and one frame run.
 struct LevelRun {
-  platform::tests::TempDir dir;
-  platform::VirtualClock* clock = nullptr;
-  std::unique_ptr<platform::Engine> engine;
+  platform::tests::TestEngine run{
+      {.types = &app::gameTypes(), .build = platform::BuildSettings::load(kContent), .keepLog = false}};
   bool opened = false;
 
   LevelRun(const std::string& scene, int car) {
-    platform::EngineConfig config;
-    config.types = &app::gameTypes();
-    config.build = platform::BuildSettings::load(kContent);
-    config.dataDir = dir.path();
-    config.echoLog = false;
-    auto owned = std::make_unique<platform::VirtualClock>();
-    clock = owned.get();
-    config.clock = std::move(owned);
-    engine = std::make_unique<platform::Engine>(std::move(config));
-    GameManagerScript::statics(*engine).CurrentCar_active = car;
-    opened = engine->openFirstScene(scene);
-    clock->tick(60);
-    engine->runFrame();
+    GameManagerScript::statics(engine()).CurrentCar_active = car;
+    opened = engine().openFirstScene(scene);
+    run.frames(1);
   }
+  platform::Engine& engine() { return run.engine(); }
 };
 
 // Every card has its own vehicle in `scene`, and choosing it drives that one and no other.
@@ -65,7 +55,7 @@ void expectVehiclePerCard(const std::string& scene) {
     SCOPED_TRACE(scene + ", card " + std::to_string(card));
     LevelRun run(scene, int(card));
     ASSERT_TRUE(run.opened);
-    auto* gm = run.engine->findByType<GameManagerScript>();
+    auto* gm = run.engine().findByType<GameManagerScript>();
     ASSERT_NE(gm, nullptr);
     ASSERT_EQ(gm->Vehicles.size(), cards);
     for (std::size_t i = 0; i < gm->Vehicles.size(); ++i) {
@@ -82,21 +72,15 @@ void expectVehiclePerCard(const std::string& scene) {
 class LevelOneContent : public ::testing::TestWithParam<int> {};
 
 TEST_P(LevelOneContent, WiresEveryPanelAndDrivesTheChosenVehicle) {
-  platform::tests::TempDir dir;
-  platform::EngineConfig config;
-  config.types = &app::gameTypes();
-  config.build = platform::BuildSettings::load(std::string(TORVANE_TEST_DIR) + "/../content");
-  config.dataDir = dir.path();
-  config.echoLog = false;
-  auto clock = std::make_unique<platform::VirtualClock>();
-  platform::VirtualClock* c = clock.get();
-  config.clock = std::move(clock);
-  platform::Engine engine(std::move(config));
+  platform::tests::TestEngine run(
+      {.types = &app::gameTypes(),
+       .build = platform::BuildSettings::load(std::string(TORVANE_TEST_DIR) + "/../content"),
+       .keepLog = false});
+  platform::Engine& engine = run.engine();
   ASSERT_EQ(engine.build().sceneIndex("NewMainMenu"), 0);
   GameManagerScript::statics(engine).CurrentCar_active = GetParam();
   ASSERT_TRUE(engine.openFirstScene("1"));
-  c->tick(60);
-  engine.runFrame();
+  run.frames(1);
 
   auto* ui = engine.findByType<UIController>();
   ASSERT_NE(ui, nullptr);

@@ -15,7 +15,7 @@
 #include "platform/Analytics.h"
 #include "platform/Clock.h"
 #include "platform/Engine.h"
-#include "platform/TempDir.h"
+#include "platform/TestEngine.h"
 #include "platform/Text.h"
 #include "play/UIController.h"
 
@@ -179,56 +179,44 @@ public:
     platform::AdCall call;
   };
 
-  explicit Game(const std::filesystem::path& dataDir) {
-    platform::EngineConfig config;
-    config.types = &app::gameTypes();
-    config.dataDir = dataDir;
-    config.echoLog = false;
-    auto clock = std::make_unique<platform::VirtualClock>();
-    clock_ = clock.get();
-    config.clock = std::move(clock);
-    engine_ = std::make_unique<platform::Engine>(std::move(config));
-    engine_->scenes().addScene("NewMainMenu", json{{"objects", json::array()}});
-    engine_->log().addListener([this](std::string_view line) { log.emplace_back(line); });
-    engine_->analytics().addListener([this](const platform::AnalyticsEvent& e) { events.push_back(e); });
-    engine_->signals().adCalls.add([this](const platform::AdCall& c) {
-      ads.push_back({engine_->time().frameCount(), c});
+  explicit Game(const std::filesystem::path& dataDir)
+      : run_({.types = &app::gameTypes(), .tempContent = false, .dataDir = dataDir, .keepLog = false}) {
+    engine().scenes().addScene("NewMainMenu", json{{"objects", json::array()}});
+    engine().log().addListener([this](std::string_view line) { log.emplace_back(line); });
+    engine().analytics().addListener([this](const platform::AnalyticsEvent& e) { events.push_back(e); });
+    engine().signals().adCalls.add([this](const platform::AdCall& c) {
+      ads.push_back({engine().time().frameCount(), c});
     });
   }
 
-  platform::Engine& engine() { return *engine_; }
+  platform::Engine& engine() { return run_.engine(); }
 
   /// Adds level scene `name` to the catalogue and opens it; the scene starts on the first frame.
   void openLevel(const std::string& name, json scene = levelScene()) {
-    engine_->scenes().addScene(name, std::move(scene));
-    ASSERT_TRUE(engine_->openFirstScene(name));
+    engine().scenes().addScene(name, std::move(scene));
+    ASSERT_TRUE(engine().openFirstScene(name));
     frame();
   }
 
   /// Runs `n` frames of 1/60 s each.
-  void frame(int n = 1) {
-    for (int i = 0; i < n; ++i) {
-      clock_->tick(60);
-      engine_->runFrame();
-    }
-  }
+  void frame(int n = 1) { run_.frames(n); }
   /// Runs frames until `seconds` of real time have passed.
   void seconds(double s) { frame(static_cast<int>(s * 60 + 0.5)); }
 
   UIController& ui() {
-    auto* ui = engine_->findByType<UIController>();
+    auto* ui = engine().findByType<UIController>();
     EXPECT_NE(ui, nullptr);
     return *ui;
   }
   platform::Object& object(const std::string& name) {
-    platform::Object* o = engine_->findByNameIncludingInactive(name);
+    platform::Object* o = engine().findByNameIncludingInactive(name);
     EXPECT_NE(o, nullptr) << name;
     return *o;
   }
   bool shown(const std::string& name) { return object(name).activeSelf(); }
   std::string text(const std::string& name) { return object(name).getComponent<platform::Text>()->text; }
-  int coins() { return engine_->prefs().getInt("GetCoins", 0); }
-  std::uint64_t frameCount() const { return engine_->time().frameCount(); }
+  int coins() { return engine().prefs().getInt("GetCoins", 0); }
+  std::uint64_t frameCount() const { return run_.engine().time().frameCount(); }
 
   /// The SDK events named `name`, as "param=value".
   std::vector<std::string> sdk(const std::string& name) const {
@@ -255,8 +243,7 @@ public:
   std::vector<Ad> ads;
 
 private:
-  platform::VirtualClock* clock_ = nullptr;
-  std::unique_ptr<platform::Engine> engine_;
+  platform::tests::TestEngine run_;
 };
 
 }  // namespace play::tests
