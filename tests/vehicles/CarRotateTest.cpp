@@ -16,7 +16,7 @@
 #include "platform/Collision.h"
 #include "platform/Engine.h"
 #include "platform/Rigidbody.h"
-#include "platform/TempDir.h"
+#include "platform/TestEngine.h"
 #include "platform/WheelCollider.h"
 #include "platform/registerPlatform.h"
 #include "play/registerPlay.h"
@@ -33,38 +33,32 @@ using platform::Vec3;
 /// a ground box and a side-on bicycle with its glue.
 class GlueWorld : public ::testing::Test {
 protected:
-  GlueWorld() {
-    platform::registerPlatform(types_);
-    play::registerPlay(types_);
-    vehicles::registerVehicles(types_);
-    platform::EngineConfig config;
-    config.types = &types_;
-    config.dataDir = dir_.path();
-    config.echoLog = false;
-    auto clock = std::make_unique<platform::VirtualClock>();
-    clock_ = clock.get();
-    config.clock = std::move(clock);
-    engine_ = std::make_unique<platform::Engine>(std::move(config));
+  /// The platform, play and vehicle types, built once for every engine of the test program.
+  static const platform::TypeRegistry& glueTypes() {
+    static const platform::TypeRegistry* types = [] {
+      auto* t = new platform::TypeRegistry();
+      platform::registerPlatform(*t);
+      play::registerPlay(*t);
+      vehicles::registerVehicles(*t);
+      return t;
+    }();
+    return *types;
   }
 
+  platform::Engine& engine() { return run_.engine(); }
   /// Frames of 1/50 s: one physics step each.
-  void steps(int n = 1) {
-    for (int i = 0; i < n; ++i) {
-      clock_->tick(50);
-      engine_->runFrame();
-    }
-  }
+  void steps(int n = 1) { run_.frames(n); }
 
   /// A static box whose top face is at height 0, spanning z from `fromZ` to `toZ`.
   Object& ground(float fromZ = -100.0f, float toZ = 100.0f) {
-    Object& o = engine_->createObject("Ground");
+    Object& o = engine().createObject("Ground");
     o.transform().setPosition(Vec3(0, -0.5f, (fromZ + toZ) / 2));
     o.addComponent<platform::BoxCollider>().size = Vec3(20, 1, toZ - fromZ);
     return o;
   }
 
   platform::WheelCollider& wheel(Object& bike, std::string name, float z) {
-    Object& o = engine_->createObject(std::move(name), &bike);
+    Object& o = engine().createObject(std::move(name), &bike);
     o.transform().setLocalPosition(Vec3(0, 0, z));
     auto& w = o.addComponent<platform::WheelCollider>();
     w.radius = 0.33f;
@@ -77,7 +71,7 @@ protected:
   /// A 200 kg bicycle frame on two wheels at z = +-0.7, confined to the Y-Z plane (constraints 98)
   /// unless `planar` is false, with its glue wired to the wheels and a rider's animator.
   CarRotate& bicycle(Vec3 at, bool planar = true) {
-    Object& o = engine_->createObject("Bicycle");
+    Object& o = engine().createObject("Bicycle");
     o.setTag("Player");
     o.transform().setPosition(at);
     auto& rb = o.addComponent<platform::Rigidbody>();
@@ -88,7 +82,7 @@ protected:
     frame.center = Vec3(0, 0.45f, 0);
     auto& front = wheel(o, "FrontWheel", 0.7f);
     auto& rear = wheel(o, "RearWheel", -0.7f);
-    auto& rider = engine_->createObject("Rider", &o).addComponent<platform::Animator>();
+    auto& rider = engine().createObject("Rider", &o).addComponent<platform::Animator>();
     auto& glue = o.addComponent<CarRotate>();
     glue.VehicleType = CarRotate::Type::bicycle;
     glue.frontCollider = &front;
@@ -100,9 +94,9 @@ protected:
   /// A glue on a plain object with two wheels and no physics body: the wheels keep whatever
   /// grounded state a test gives them, and contacts are handed in directly.
   CarRotate& bareVehicle(CarRotate::Type type) {
-    Object& o = engine_->createObject("Vehicle");
-    auto& front = engine_->createObject("FrontWheel", &o).addComponent<platform::WheelCollider>();
-    auto& rear = engine_->createObject("RearWheel", &o).addComponent<platform::WheelCollider>();
+    Object& o = engine().createObject("Vehicle");
+    auto& front = engine().createObject("FrontWheel", &o).addComponent<platform::WheelCollider>();
+    auto& rear = engine().createObject("RearWheel", &o).addComponent<platform::WheelCollider>();
     auto& glue = o.addComponent<CarRotate>();
     glue.VehicleType = type;
     glue.frontCollider = &front;
@@ -122,21 +116,18 @@ protected:
 
   void touch(CarRotate& glue) {
     platform::Collision hit;
-    hit.other = &engine_->createObject("Rock");
-    engine_->deliverContact(glue.object(), hit);
+    hit.other = &engine().createObject("Rock");
+    engine().deliverContact(glue.object(), hit);
   }
 
-  platform::TypeRegistry types_;
-  platform::tests::TempDir dir_;
-  platform::VirtualClock* clock_ = nullptr;
-  std::unique_ptr<platform::Engine> engine_;
+  platform::tests::TestEngine run_{{.types = &glueTypes(), .tempContent = false, .fps = 50, .keepLog = false}};
 };
 
 // ---- start ----
 
 TEST_F(GlueWorld, StartTakesItsOwnBodyAndTheScenesInputHubAndReplacesTheEditorSpeed) {
-  auto& hub = engine_->createObject("Hub").addComponent<platform::BicycleInputHub>();
-  engine_->createObject("SecondHub").addComponent<platform::BicycleInputHub>();
+  auto& hub = engine().createObject("Hub").addComponent<platform::BicycleInputHub>();
+  engine().createObject("SecondHub").addComponent<platform::BicycleInputHub>();
   CarRotate& glue = bicycle(Vec3(0, 5, 0));
   glue.speed = 3;
   EXPECT_EQ(glue.body(), nullptr);
@@ -372,7 +363,7 @@ TEST_F(GlueWorld, ARollWindowWithItsBoundsSwappedNeverMatches) {
 
 TEST_F(GlueWorld, TheAnglesAreReadRelativeToTheParent) {
   CarRotate& glue = bareVehicle(CarRotate::Type::car);
-  Object& carrier = engine_->createObject("Carrier");
+  Object& carrier = engine().createObject("Carrier");
   carrier.transform().setEulerAngles(Vec3(0, 0, 90));
   glue.object().setParent(&carrier);
   glue.object().transform().setLocalEulerAngles(Vec3(0, 0, 0));
@@ -403,9 +394,9 @@ TEST_F(GlueWorld, OnceCrashedFurtherContactsAndExplosivesLeaveTheFlagSet) {
   glue.object().transform().setLocalEulerAngles(Vec3(0, 0, 0));
   touch(glue);
   EXPECT_TRUE(glue.crashed);
-  Object& mine = engine_->createObject("Mine");
+  Object& mine = engine().createObject("Mine");
   mine.setTag("Explosive");
-  engine_->deliverTrigger(platform::TriggerPhase::Enter, glue.object(), mine);
+  engine().deliverTrigger(platform::TriggerPhase::Enter, glue.object(), mine);
   EXPECT_TRUE(glue.crashed);
 }
 
@@ -427,9 +418,9 @@ TEST_P(ExplosiveTriggerTest, OnlyEnteringAnExplosiveTriggerCrashes) {
   const TriggerCase& c = GetParam();
   CarRotate& glue = bareVehicle(c.type);
   steps();
-  Object& zone = engine_->createObject("Zone");
+  Object& zone = engine().createObject("Zone");
   zone.setTag(c.tag);
-  engine_->deliverTrigger(c.phase, glue.object(), zone);
+  engine().deliverTrigger(c.phase, glue.object(), zone);
   EXPECT_EQ(glue.crashed, c.crashes);
 }
 
@@ -447,9 +438,9 @@ TEST_F(GlueWorld, ASwitchedOffGlueStillCrashesOnContactsAndTriggers) {
   CarRotate& glue = bareVehicle(CarRotate::Type::car);
   steps();
   glue.setEnabled(false);
-  Object& mine = engine_->createObject("Mine");
+  Object& mine = engine().createObject("Mine");
   mine.setTag("Explosive");
-  engine_->deliverTrigger(platform::TriggerPhase::Enter, glue.object(), mine);
+  engine().deliverTrigger(platform::TriggerPhase::Enter, glue.object(), mine);
   EXPECT_TRUE(glue.crashed);
 }
 
@@ -503,7 +494,7 @@ TEST_F(GlueWorld, ABicycleStandingOnItsWheelsHitByAFallingCrateIsNotCrashed) {
   steps(25);
   ASSERT_EQ(groundedWheels(glue), 2);
   ASSERT_EQ(counter.contacts, 0);  // the wheels hold the frame off the ground
-  Object& crate = engine_->createObject("Crate");
+  Object& crate = engine().createObject("Crate");
   crate.transform().setPosition(Vec3(0, 3, 0));
   crate.addComponent<platform::Rigidbody>().mass = 30;
   crate.addComponent<platform::BoxCollider>().size = Vec3(0.3f);
@@ -526,9 +517,9 @@ TEST_F(GlueWorld, ASceneSetsEveryEditorFieldByNameAndCallsTheOperationsByName) {
                 {{"id", 3}, {"name", "Rear"}, {"parent", 1}, {"components", {{{"type", "WheelCollider"}}}}},
                 {{"id", 4}, {"name", "CoM"}, {"parent", 1}},
                 {{"id", 5}, {"name", "Rider"}, {"parent", 1}, {"components", {{{"type", "Animator"}}}}}}}};
-  engine_->scenes().addScene("1", doc);
-  ASSERT_TRUE(engine_->openFirstScene("1"));
-  auto* c = engine_->findByType<CarRotate>();
+  engine().scenes().addScene("1", doc);
+  ASSERT_TRUE(engine().openFirstScene("1"));
+  auto* c = engine().findByType<CarRotate>();
   ASSERT_NE(c, nullptr);
   EXPECT_FLOAT_EQ(c->speed, 2.5f);
   EXPECT_FLOAT_EQ(c->rotateangle, 0.25f);
