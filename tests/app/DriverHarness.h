@@ -16,7 +16,7 @@
 #include "app/ScriptDriver.h"
 #include "platform/Clock.h"
 #include "platform/Engine.h"
-#include "platform/TempDir.h"
+#include "platform/TestEngine.h"
 #include "platform/registerPlatform.h"
 
 namespace app::tests {
@@ -66,25 +66,17 @@ inline Json levelScene() {
 class DriverHarness {
 public:
   /// A run over `dataDir` (a fresh temporary folder when empty) at `fps` frames per second.
-  explicit DriverHarness(int fps = 60, std::filesystem::path dataDir = {}, std::uint64_t seed = 1) {
-    platform::EngineConfig config;
-    config.types = &driverTypes();
-    config.build.contentDir = dir_ / "content";
-    config.dataDir = dataDir.empty() ? dir_ / "data" : std::move(dataDir);
-    config.seed = seed;
-    config.echoLog = false;
-    auto clock = std::make_unique<platform::VirtualClock>();
-    clock_ = clock.get();
-    config.clock = std::move(clock);
-    engine_ = std::make_unique<platform::Engine>(std::move(config));
-    engine_->scenes().addScene("Menu", menuScene());
-    engine_->scenes().addScene("Level", levelScene());
-    driver_ = std::make_unique<ScriptDriver>(*engine_, *clock_, out_, fps);
+  /// The driver ticks the clock itself, at `fps`.
+  explicit DriverHarness(int fps = 60, std::filesystem::path dataDir = {}, std::uint64_t seed = 1)
+      : run_({.types = &driverTypes(), .dataDir = std::move(dataDir), .fps = fps, .keepLog = false, .seed = seed}) {
+    engine().scenes().addScene("Menu", menuScene());
+    engine().scenes().addScene("Level", levelScene());
+    driver_ = std::make_unique<ScriptDriver>(engine(), run_.clock(), out_, fps);
   }
 
-  platform::Engine& engine() { return *engine_; }
+  platform::Engine& engine() { return run_.engine(); }
   ScriptDriver& driver() { return *driver_; }
-  const platform::tests::TempDir& dir() const { return dir_; }
+  const platform::tests::TempDir& dir() const { return run_.dir(); }
 
   /// Opens `first` (the menu by default) and runs `script`; returns the exit status.
   int run(const std::string& script, const std::string& first = "Menu") {
@@ -123,10 +115,8 @@ public:
   }
 
 private:
-  platform::tests::TempDir dir_;
-  platform::VirtualClock* clock_ = nullptr;
   std::ostringstream out_;
-  std::unique_ptr<platform::Engine> engine_;
+  platform::tests::TestEngine run_;
   std::unique_ptr<ScriptDriver> driver_;
 };
 
