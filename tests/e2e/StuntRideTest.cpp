@@ -13,7 +13,7 @@
 #include "platform/Button.h"
 #include "platform/Engine.h"
 #include "platform/Rigidbody.h"
-#include "platform/TempDir.h"
+#include "platform/TestEngine.h"
 #include "platform/WheelCollider.h"
 #include "play/GameManagerScript.h"
 #include "vehicles/CarRotate.h"
@@ -22,35 +22,24 @@ namespace {
 
 class StuntRide {
 public:
-  StuntRide() {
-    platform::EngineConfig config;
-    config.types = &app::gameTypes();
-    config.build = platform::BuildSettings::load(TORVANE_TEST_DIR "/../content");
-    config.dataDir = dir_.path();
-    config.echoLog = false;
-    auto clock = std::make_unique<platform::VirtualClock>();
-    clock_ = clock.get();
-    config.clock = std::move(clock);
-    engine_ = std::make_unique<platform::Engine>(std::move(config));
-    engine_->log().addListener([this](std::string_view line) {
+  StuntRide()
+      : run_({.types = &app::gameTypes(),
+              .build = platform::BuildSettings::load(TORVANE_TEST_DIR "/../content"),
+              .keepLog = false}) {
+    engine().log().addListener([this](std::string_view line) {
       if (line == "UiComplete") completed = true;
       if (line.find("Failed") != std::string_view::npos) failed = true;
     });
   }
 
-  platform::Engine& engine() { return *engine_; }
-  void frame() {
-    clock_->tick(60);
-    engine_->runFrame();
-  }
+  platform::Engine& engine() { return run_.engine(); }
+  void frame() { run_.frames(1); }
 
   bool completed = false;
   bool failed = false;
 
 private:
-  platform::tests::TempDir dir_;
-  platform::VirtualClock* clock_ = nullptr;
-  std::unique_ptr<platform::Engine> engine_;
+  platform::tests::TestEngine run_;
 };
 
 /// Roughly how fast leaning back slows the bicycle's spin in the air, radians per second squared.
