@@ -51,7 +51,10 @@ void Animator::enter(int layer, const AnimatorState& state, float duration) {
   const std::string& name = state.name.empty() ? (p.next.empty() ? p.current : p.next) : state.name;
   const bool first = enteredStates_.emplace(layer, name).second;
   std::vector<std::string> refused;
-  p.clip = AnimatorClip(engine().types(), state.curves, duration, first ? &refused : nullptr);
+  AnimatorClip clip(engine().types(), state.curves, duration, first ? &refused : nullptr);
+  for (AnimatorClip& earlier : p.clips) earlier.handOver(clip);
+  std::erase_if(p.clips, [](const AnimatorClip& c) { return c.finished(); });
+  if (!clip.finished()) p.clips.push_back(std::move(clip));
   for (const std::string& why : refused)
     engine().log().write(fmt::format("Animator on \"{}\": state \"{}\": {}", object().name(), name, why));
 }
@@ -59,7 +62,9 @@ void Animator::enter(int layer, const AnimatorState& state, float duration) {
 void Animator::Play(std::string_view state, int layer) {
   if (!check(layer, state, "Play")) return;
   Playing& p = playing_[static_cast<std::size_t>(layer)];
+  std::vector<AnimatorClip> running = std::move(p.clips);
   p = Playing{};
+  p.clips = std::move(running);
   p.current = std::string(state);
   fit();
   const AnimatorState& s = *findState(layer, state);
@@ -127,7 +132,8 @@ void Animator::advance(double dt) {
       if (const AnimatorState* s = p.current.empty() ? nullptr : findState(static_cast<int>(i), p.current))
         enter(static_cast<int>(i), *s, s->length);
     }
-    p.clip.advance(step);
+    for (AnimatorClip& clip : p.clips) clip.advance(step);
+    std::erase_if(p.clips, [](const AnimatorClip& c) { return c.finished(); });
     p.time += step;
     if (p.next.empty()) continue;
     p.blend += step;

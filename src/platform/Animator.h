@@ -51,7 +51,8 @@ public:
   std::vector<AnimatorLayer> layers{AnimatorLayer{"Base Layer", {}, {}}};
 
   /// Jumps layer `layer` to `state` from its start; the state's clip moves its curves from where they
-  /// are now to the state's values over the state's length (replacing the clip the layer ran). An
+  /// are now to the state's values over the state's length. It takes over the values it drives from
+  /// the moves of earlier states of the layer; their moves of other values run on to their end. An
   /// unknown layer or state is refused with a log line and changes nothing.
   void Play(std::string_view state, int layer = 0);
   /// Blends layer `layer` into `state` over `normalizedTime` of that state's length (0.1: a tenth);
@@ -96,7 +97,7 @@ private:
     std::string next;
     float blend = 0;
     float blendLength = 0;
-    AnimatorClip clip;     // the clip of the state last entered
+    std::vector<AnimatorClip> clips;  // the moves still running, the latest state's last
     bool entered = false;  // false until the layer's first state has started its clip
   };
   const AnimatorState* findState(int layer, std::string_view state) const;

@@ -128,6 +128,17 @@ AnimatorClip::AnimatorClip(const TypeRegistry& types, const std::vector<Animator
   if (duration_ <= 0) apply(1.0f);
 }
 
+bool AnimatorClip::sameValue(const Track& a, const Track& b) {
+  if (a.kind != b.kind || a.target.get() != b.target.get()) return false;
+  return a.kind != Kind::Field || (a.component.get() == b.component.get() && a.field == b.field);
+}
+
+void AnimatorClip::handOver(const AnimatorClip& newer) {
+  std::erase_if(tracks_, [&](const Track& mine) {
+    return std::any_of(newer.tracks_.begin(), newer.tracks_.end(), [&](const Track& theirs) { return sameValue(mine, theirs); });
+  });
+}
+
 void AnimatorClip::advance(float dt) {
   if (finished()) return;
   time_ += dt;

@@ -32,8 +32,9 @@ public:
   void advance(float dt);
   /// True once the clip has brought every curve to its value (at once for a clip with no curves).
   bool finished() const { return tracks_.empty() || time_ >= duration_; }
-  /// The curves the clip drives (the ones it did not skip).
-  std::size_t curveCount() const { return tracks_.size(); }
+  /// Hands over to `newer` every value both clips drive: this clip stops moving them and goes on
+  /// with the rest. Called when a layer enters a state while an earlier state's move still runs.
+  void handOver(const AnimatorClip& newer);
 
   /// The ease of the move: smoothstep, 0 at 0, 1 at 1, flat at both ends; `u` is clamped to [0, 1].
   static float ease(float u);
@@ -50,6 +51,7 @@ private:
     std::vector<float> from, to;
     Quat fromRotation{1, 0, 0, 0}, toRotation{1, 0, 0, 0};
   };
+  static bool sameValue(const Track& a, const Track& b);
   void apply(float u);
 
   const TypeRegistry* types_ = nullptr;

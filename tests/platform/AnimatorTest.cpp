@@ -213,6 +213,35 @@ TEST_F(AnimatorClipTest, AStatePlayedMidWayStartsFromWhereTheLastOneGotTo) {
   EXPECT_EQ(cam.followOffset, Vec3(26, 7, 0));
 }
 
+TEST_F(AnimatorClipTest, AStateTakesOverOnlyTheValuesItDrives) {
+  Animator& a = animator({AnimatorState{"Side", 1.0f, {offset({16, 2.5f, 0})}}, AnimatorState{"Wide", 2.0f, {offset({26, 7, 0})}},
+                          AnimatorState{"Complete", 1.0f, {}},
+                          AnimatorState{"Lift", 1.0f, {curve(&marker, "Transform", "localPosition", {0, 4, 0})}}});
+  a.Play("Wide");
+  a.advance(1.0);
+  a.Play("Complete");  // drives nothing, so the camera's move runs on to its end
+  a.advance(0.5);
+  EXPECT_NEAR(cam.followOffset.x, 20.375f, 1e-4f);  // three quarters of Wide's time: 0.84375 of the way
+  a.advance(0.5);
+  EXPECT_EQ(cam.followOffset, Vec3(26, 7, 0));
+
+  a.Play("Lift");
+  a.advance(0.5);
+  a.Play("Side");  // takes the camera, leaves the marker's move to Lift
+  a.advance(0.5);
+  EXPECT_EQ(marker.transform().localPosition(), Vec3(0, 4, 0));
+  EXPECT_NEAR(cam.followOffset.x, 21, 1e-4f);
+  EXPECT_TRUE(a.isPlaying("Side"));
+
+  // A long move taken over by a short one does not come back once the short one is done.
+  a.Play("Wide");
+  a.advance(0.5);
+  a.Play("Side");
+  a.advance(1.0);
+  a.advance(1.5);
+  EXPECT_EQ(cam.followOffset, Vec3(16, 2.5f, 0));
+}
+
 TEST_F(AnimatorClipTest, ACrossFadeMovesOverTheBlendNotTheStatesLength) {
   Animator& a = poses();
   a.CrossFade("Wide", 0.25f);  // a quarter of Wide's 2 s
