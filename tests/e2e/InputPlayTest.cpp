@@ -3,7 +3,6 @@
 // full-screen ads on the way), level 1 on the right trigger to the flag, and back to the menu. And a
 // level on a touch screen: a tap on the briefing's OK, a finger held on the HUD's Gas pedal.
 #include <cmath>
-#include <memory>
 #include <string>
 
 #include <SDL.h>
@@ -15,7 +14,7 @@
 #include "platform/Button.h"
 #include "platform/Engine.h"
 #include "platform/InputRouter.h"
-#include "platform/TempDir.h"
+#include "platform/TestEngine.h"
 #include "platform/UiRect.h"
 
 namespace {
@@ -29,15 +28,7 @@ protected:
 
   void SetUp() override {
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    platform::EngineConfig config;
-    config.types = &app::gameTypes();
-    config.build = platform::BuildSettings::load(TORVANE_TEST_DIR "/../content");
-    config.dataDir = dir_.path();
-    config.echoLog = false;
-    auto clock = std::make_unique<platform::VirtualClock>();
-    clock_ = clock.get();
-    config.clock = std::move(clock);
-    engine_ = std::make_unique<platform::Engine>(std::move(config));
+    engine_ = &run_.engine();
     engine_->log().addListener([this](std::string_view line) {
       if (line == "UiComplete") ++completions_;
     });
@@ -49,8 +40,7 @@ protected:
   /// One frame the way the window runs it: the events first, then the engine.
   void frame() {
     router().pump();
-    clock_->tick(60);
-    engine_->runFrame();
+    run_.frames(1);
   }
   void seconds(double s) {
     for (int i = 0; i < static_cast<int>(std::lround(s * 60)); ++i) frame();
@@ -129,9 +119,10 @@ protected:
     pad(SDL_CONTROLLER_BUTTON_A);
   }
 
-  platform::tests::TempDir dir_;
-  platform::VirtualClock* clock_ = nullptr;
-  std::unique_ptr<platform::Engine> engine_;
+  platform::tests::TestEngine run_{{.types = &app::gameTypes(),
+                                    .build = platform::BuildSettings::load(TORVANE_TEST_DIR "/../content"),
+                                    .keepLog = false}};
+  platform::Engine* engine_ = nullptr;
   int completions_ = 0;
 };
 
