@@ -1,6 +1,7 @@
 #include "app/registerAll.h"
 
 #include "ads/registerAds.h"
+#include "combat/registerCombat.h"
 #include "frontend/registerFrontend.h"
 #include "platform/registerPlatform.h"
 #include "play/registerPlay.h"
@@ -16,6 +17,7 @@ void registerAll(platform::TypeRegistry& types) {
   frontend::registerFrontend(types);
   vehicles::registerVehicles(types);
   props::registerProps(types);
+  combat::registerCombat(types);
 }
 
 const platform::TypeRegistry& gameTypes() {
