@@ -1,9 +1,14 @@
 #include "props/registerProps.h"
 
 #include "props/Env.h"
+#include "props/PlayTween.h"
 
 namespace props {
 
-void registerProps(platform::TypeRegistry& types) { types.add<Env>("Env"); }
+void registerProps(platform::TypeRegistry& types) {
+  types.add<Env>("Env");
+  // UI animation triggers
+  types.add<PlayTween>("PlayTween");
+}
 
 }  // namespace props
