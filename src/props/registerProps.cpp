@@ -2,6 +2,7 @@
 
 #include "props/Env.h"
 #include "props/PlayTween.h"
+#include "props/activtween.h"
 
 namespace props {
 
@@ -9,6 +10,7 @@ void registerProps(platform::TypeRegistry& types) {
   types.add<Env>("Env");
   // UI animation triggers
   types.add<PlayTween>("PlayTween");
+  types.add<activtween>("activtween");
 }
 
 }  // namespace props

@@ -1,0 +1,15 @@
+#include "props/activtween.h"
+
+#include "platform/Object.h"
+#include "platform/TweenPosition.h"
+
+namespace props {
+
+void activtween::onTriggerEnter(platform::Object& other) {
+  if (!other.compareTag("Player")) return;
+  if (platform::TweenPosition* tween = tp.get()) tween->setEnabled(true);
+}
+
+void activtween::reflect(platform::TypeBuilder<activtween>& t) { t.field("tp", &activtween::tp); }
+
+}  // namespace props
