@@ -1,6 +1,7 @@
 #include "props/registerProps.h"
 
 #include "props/Env.h"
+#include "props/PlayAnimationScript.h"
 #include "props/PlayTween.h"
 #include "props/activtween.h"
 
@@ -11,6 +12,7 @@ void registerProps(platform::TypeRegistry& types) {
   // UI animation triggers
   types.add<PlayTween>("PlayTween");
   types.add<activtween>("activtween");
+  types.add<PlayAnimationScript>("PlayAnimationScript");
 }
 
 }  // namespace props
