@@ -1,6 +1,7 @@
 #include "props/registerProps.h"
 
 #include "props/Env.h"
+#include "props/Fading.h"
 #include "props/PlayAnimationScript.h"
 #include "props/PlayTween.h"
 #include "props/activtween.h"
@@ -13,6 +14,7 @@ void registerProps(platform::TypeRegistry& types) {
   types.add<PlayTween>("PlayTween");
   types.add<activtween>("activtween");
   types.add<PlayAnimationScript>("PlayAnimationScript");
+  types.add<Fading>("Fading");
 }
 
 }  // namespace props
