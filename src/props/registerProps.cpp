@@ -4,7 +4,9 @@
 #include "props/Fading.h"
 #include "props/PlayAnimationScript.h"
 #include "props/PlayTween.h"
+#include "props/TweenController.h"
 #include "props/activtween.h"
+#include "props/tweendis.h"
 
 namespace props {
 
@@ -15,6 +17,8 @@ void registerProps(platform::TypeRegistry& types) {
   types.add<activtween>("activtween");
   types.add<PlayAnimationScript>("PlayAnimationScript");
   types.add<Fading>("Fading");
+  types.add<TweenController>("TweenController");
+  types.add<tweendis>("tweendis");
 }
 
 }  // namespace props
