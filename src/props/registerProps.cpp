@@ -1,16 +1,21 @@
 #include "props/registerProps.h"
 
+#include "props/DisableMe.h"
 #include "props/Env.h"
 #include "props/Fading.h"
 #include "props/PlayAnimationScript.h"
 #include "props/PlayTween.h"
 #include "props/TweenController.h"
 #include "props/activtween.h"
+#include "props/flash.h"
 #include "props/tweendis.h"
 
 namespace props {
 
 void registerProps(platform::TypeRegistry& types) {
+  // Scene props and effects
+  types.add<DisableMe>("DisableMe");
+  types.add<flash>("flash");
   types.add<Env>("Env");
   // UI animation triggers
   types.add<PlayTween>("PlayTween");
