@@ -1,6 +1,9 @@
 #include "vehicles/registerVehicles.h"
 
+#include "vehicles/CarDamageController.h"
 #include "vehicles/CarRotate.h"
+#include "vehicles/EnemyDamage.h"
+#include "vehicles/HealthScript.h"
 #include "vehicles/bikescript.h"
 #include "vehicles/changecamerapose.h"
 
@@ -8,6 +11,9 @@ namespace vehicles {
 
 void registerVehicles(platform::TypeRegistry& types) {
   types.add<CarRotate>("CarRotate");
+  types.add<HealthScript>("HealthScript");
+  types.add<CarDamageController>("CarDamageController");
+  types.add<EnemyDamage>("EnemyDamage");
   types.add<bikescript>("bikescript");
   types.add<changecamerapose>("changecamerapose");
 }
