@@ -1,8 +1,10 @@
 #include "props/registerProps.h"
 
 #include "props/DisableMe.h"
+#include "props/Enterance.h"
 #include "props/Env.h"
 #include "props/Fading.h"
+#include "props/Give.h"
 #include "props/PlayAnimationScript.h"
 #include "props/PlayTween.h"
 #include "props/TweenController.h"
@@ -17,6 +19,8 @@ void registerProps(platform::TypeRegistry& types) {
   types.add<DisableMe>("DisableMe");
   types.add<flash>("flash");
   types.add<Env>("Env");
+  types.add<Enterance>("Enterance");
+  types.add<Give>("Give");
   // UI animation triggers
   types.add<PlayTween>("PlayTween");
   types.add<activtween>("activtween");

@@ -1,0 +1,34 @@
+#include "props/Enterance.h"
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Object.h"
+#include "platform/TweenRotation.h"
+
+namespace props {
+
+void Enterance::swing(bool open) {
+  for (const platform::Ref<platform::Object>& gate : enterancegate) {
+    platform::Object* g = gate.get();
+    platform::TweenRotation* tween = g ? g->getComponent<platform::TweenRotation>() : nullptr;
+    if (!tween) continue;
+    if (open)
+      tween->playForward();
+    else
+      tween->playReverse();
+  }
+}
+
+void Enterance::onTriggerEnter(platform::Object& other) {
+  if (!other.compareTag("Player")) return;
+  engine().log().write("player" + other.name());
+  swing(true);
+}
+
+void Enterance::onTriggerExit(platform::Object& other) {
+  if (other.compareTag("Player")) swing(false);
+}
+
+void Enterance::reflect(platform::TypeBuilder<Enterance>& t) { t.field("enterancegate", &Enterance::enterancegate); }
+
+}  // namespace props
