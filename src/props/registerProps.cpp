@@ -5,11 +5,16 @@
 #include "props/Env.h"
 #include "props/Fading.h"
 #include "props/Give.h"
+#include "props/LookAt.h"
+#include "props/OffsetTexture.h"
 #include "props/PlayAnimationScript.h"
 #include "props/PlayTween.h"
 #include "props/TweenController.h"
 #include "props/activtween.h"
 #include "props/flash.h"
+#include "props/followplane.h"
+#include "props/planetRotate.h"
+#include "props/transmove.h"
 #include "props/tweendis.h"
 
 namespace props {
@@ -21,6 +26,11 @@ void registerProps(platform::TypeRegistry& types) {
   types.add<Env>("Env");
   types.add<Enterance>("Enterance");
   types.add<Give>("Give");
+  types.add<followplane>("followplane");
+  types.add<LookAt>("LookAt");
+  types.add<planetRotate>("planetRotate");
+  types.add<transmove>("transmove");
+  types.add<OffsetTexture>("OffsetTexture");
   // UI animation triggers
   types.add<PlayTween>("PlayTween");
   types.add<activtween>("activtween");
