@@ -11,44 +11,16 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <stb/stb_image.h>
 
 #include "e2e/GameRun.h"
+#include "e2e/Picture.h"
 #include "platform/TempDir.h"
 
 namespace combat::tests {
 namespace {
 
-using Rgb = std::array<int, 3>;
-
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgba;
-
-  Rgb at(int x, int y) const {
-    const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
-    return {rgba[i], rgba[i + 1], rgba[i + 2]};
-  }
-  /// The pixels of the rectangle [x0, x1) x [y0, y1) that satisfy `test`.
-  template <typename Test>
-  std::vector<std::array<int, 2>> find(int x0, int y0, int x1, int y1, Test test) const {
-    std::vector<std::array<int, 2>> out;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x)
-        if (test(at(x, y))) out.push_back({x, y});
-    return out;
-  }
-};
-
-Picture load(const std::filesystem::path& file) {
-  Picture p;
-  int channels = 0;
-  unsigned char* data = stbi_load(file.string().c_str(), &p.width, &p.height, &channels, 4);
-  if (!data) return p;
-  p.rgba.assign(data, data + static_cast<std::size_t>(p.width) * p.height * 4);
-  stbi_image_free(data);
-  return p;
-}
+using e2e::Picture;
+using e2e::Rgb;
 
 auto near(int r, int g, int b, int tolerance = 14) {
   return [=](const Rgb& c) { return std::abs(c[0] - r) <= tolerance && std::abs(c[1] - g) <= tolerance && std::abs(c[2] - b) <= tolerance; };
@@ -102,7 +74,7 @@ screenshot {0}/pause.png
   }
 
   Picture shot(const std::string& name) {
-    Picture p = load(dir_ / "shots" / name);
+    Picture p = e2e::loadPicture(dir_ / "shots" / name);
     EXPECT_EQ(p.width, 960) << name << " was not written";
     EXPECT_EQ(p.height, 640);
     return p;

@@ -9,47 +9,20 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <stb/stb_image.h>
 
 #include "GameRun.h"
+#include "Picture.h"
 #include "platform/TempDir.h"
 
 namespace {
 
 using nlohmann::json;
 
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgba;
-
-  /// The colour at `x`, `y` in reference pixels of the 960 x 640 canvas, counted from the top left.
-  std::array<int, 3> at(int x, int y) const {
-    const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
-    return {rgba[i], rgba[i + 1], rgba[i + 2]};
-  }
-  /// How many pixels of the rectangle satisfy `test`.
-  template <typename Test>
-  int count(int x0, int y0, int x1, int y1, Test test) const {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) n += test(at(x, y));
-    return n;
-  }
-};
-
-Picture load(const std::filesystem::path& file) {
-  Picture p;
-  int channels = 0;
-  unsigned char* data = stbi_load(file.string().c_str(), &p.width, &p.height, &channels, 4);
-  if (!data) return p;
-  p.rgba.assign(data, data + static_cast<std::size_t>(p.width) * p.height * 4);
-  stbi_image_free(data);
-  return p;
-}
+using e2e::Picture;
 
 /// Near the colour given in 0..1 components, within `tolerance` of 255 per channel.
 auto near(float r, float g, float b, int tolerance = 24) {
-  return [=](const std::array<int, 3>& c) {
+  return [=](const e2e::Rgb& c) {
     return std::abs(c[0] - r * 255) <= tolerance && std::abs(c[1] - g * 255) <= tolerance &&
            std::abs(c[2] - b * 255) <= tolerance;
   };
@@ -84,7 +57,7 @@ screenshot {0}/pause.png
   }
 
   Picture shot(const std::string& name) {
-    Picture p = load(dir_ / "shots" / name);
+    Picture p = e2e::loadPicture(dir_ / "shots" / name);
     EXPECT_EQ(p.width, 960) << name << " was not written";
     EXPECT_EQ(p.height, 640);
     return p;
