@@ -34,19 +34,22 @@ std::vector<std::string> progression(const std::vector<json>& lines) {
   return out;
 }
 
-// From a fresh start: answer consent, wait out the splash, then Play, the carousel's Start and the
-// grid's first level; after Next, the menu comes back and level 1 is started there again. In the
-// level the player closes the full-screen ads that the way in left open (the level start's, and on
-// the second visit also the completion's), so each network is free to show the next one.
-const char* kPlayLevelOne = R"(
-press Canvas/Consent/ConsentDialog/Window/No
-wait 5.1
-press Canvas/Mainmenu/MMPanel/PlayButton
+// From the menu's main panel to level 1: Play, the carousel's Start, the grid's first level.
+const std::string kGridRoad = R"(press Canvas/Mainmenu/MMPanel/PlayButton
 wait 5.1
 press Canvas/Mainmenu/CarSelectPanel/VehicleCarousel/StartButton
 wait 2.1
 press Canvas/Mainmenu/TransportMissionPanel/Level1
-waitscene 1
+)";
+
+// From a fresh start: answer consent, wait out the splash, then Play, the carousel's Start and the
+// grid's first level; after Next, the menu comes back and level 1 is started there again. In the
+// level the player closes the full-screen ads that the way in left open (the level start's, and on
+// the second visit also the completion's), so each network is free to show the next one.
+const std::string kPlayLevelOne = R"(
+press Canvas/Consent/ConsentDialog/Window/No
+wait 5.1
+)" + kGridRoad + R"(waitscene 1
 frames 2
 closead
 press Canvas/briefPanel/OK
@@ -58,12 +61,7 @@ prefs get LevelsUnlocked
 press Canvas/LevelCompleteP/Next
 waitscene NewMainMenu 6
 frames 2
-press Canvas/Mainmenu/MMPanel/PlayButton
-wait 5.1
-press Canvas/Mainmenu/CarSelectPanel/VehicleCarousel/StartButton
-wait 2.1
-press Canvas/Mainmenu/TransportMissionPanel/Level1
-waitscene 1
+)" + kGridRoad + R"(waitscene 1
 frames 2
 closead
 closead
@@ -135,12 +133,7 @@ TEST(LevelOne, ProgressOutlivesTheProcessAndTheTutorialComesBackWithIt) {
 prefs get GetCoins
 prefs get LevelsUnlocked
 wait 5.1
-press Canvas/Mainmenu/MMPanel/PlayButton
-wait 5.1
-press Canvas/Mainmenu/CarSelectPanel/VehicleCarousel/StartButton
-wait 2.1
-press Canvas/Mainmenu/TransportMissionPanel/Level1
-waitscene 1
+)" + kGridRoad + R"(waitscene 1
 frames 2
 press Canvas/briefPanel/OK
 wait 1
@@ -159,12 +152,7 @@ TEST(LevelOne, ReturningToTheMenuKeepsOneHolderAndOneAdManager) {
   std::string script = "press Canvas/Consent/ConsentDialog/Window/No\nwait 5.1\n";
   for (int round = 0; round < 3; ++round)
     script += R"(
-press Canvas/Mainmenu/MMPanel/PlayButton
-wait 5.1
-press Canvas/Mainmenu/CarSelectPanel/VehicleCarousel/StartButton
-wait 2.1
-press Canvas/Mainmenu/TransportMissionPanel/Level1
-waitscene 1
+)" + kGridRoad + R"(waitscene 1
 frames 2
 call @UIController UIController.BackToMM
 waitscene NewMainMenu
