@@ -111,26 +111,6 @@ void CarController::ResetCar() {
   }
 }
 
-void CarController::reflect(TypeBuilder<CarController>& t) {
-  t.field("driveWheels", &CarController::driveWheels)
-      .field("steerWheels", &CarController::steerWheels)
-      .field("maxMotorTorque", &CarController::maxMotorTorque)
-      .field("maxBrakeTorque", &CarController::maxBrakeTorque)
-      .field("maxSteerAngle", &CarController::maxSteerAngle)
-      .field("maxSpeed", &CarController::maxSpeed)
-      .field("maxReverseSpeed", &CarController::maxReverseSpeed)
-      .field("useHeldControls", &CarController::useHeldControls)
-      .field("throttleInput", &CarController::throttleInput)
-      .field("brakeInput", &CarController::brakeInput)
-      .field("steerInput", &CarController::steerInput)
-      .field("automaticReset", &CarController::automaticReset)
-      .field("resetTimer", &CarController::resetTimer)
-      .field("resetDone", &CarController::resetDone)
-      .field("resetTime", &CarController::resetTime)
-      .field("minimumCollisionForce", &CarController::minimumCollisionForce)
-      .field("crashSound", &CarController::crashSound)
-      .readOnly("speed", &CarController::speed_)
-      .op("ResetCar", &CarController::ResetCar);
-}
+void CarController::reflect(TypeBuilder<CarController>& t) { reflectBase(t); }
 
 }  // namespace platform

@@ -75,6 +75,31 @@ public:
   void onContact(const Collision& collision) override;
 
   static void reflect(TypeBuilder<CarController>& t);
+  /// The package's fields and its `ResetCar` operation, for this type and for game controllers
+  /// derived from it (the operation calls the derived type's `ResetCar`).
+  template <class T>
+  static void reflectBase(TypeBuilder<T>& t) {
+    using C = CarController;
+    t.field("driveWheels", &C::driveWheels)
+        .field("steerWheels", &C::steerWheels)
+        .field("maxMotorTorque", &C::maxMotorTorque)
+        .field("maxBrakeTorque", &C::maxBrakeTorque)
+        .field("maxSteerAngle", &C::maxSteerAngle)
+        .field("maxSpeed", &C::maxSpeed)
+        .field("maxReverseSpeed", &C::maxReverseSpeed)
+        .field("useHeldControls", &C::useHeldControls)
+        .field("throttleInput", &C::throttleInput)
+        .field("brakeInput", &C::brakeInput)
+        .field("steerInput", &C::steerInput)
+        .field("automaticReset", &C::automaticReset)
+        .field("resetTimer", &C::resetTimer)
+        .field("resetDone", &C::resetDone)
+        .field("resetTime", &C::resetTime)
+        .field("minimumCollisionForce", &C::minimumCollisionForce)
+        .field("crashSound", &C::crashSound)
+        .readOnly("speed", &C::speed_)
+        .op("ResetCar", &T::ResetCar);
+  }
 
 protected:
   /// The wheels under the car (all of them), found each step.

@@ -58,25 +58,7 @@ void CarDamageController::onHardContact(const platform::Collision& collision) {
 
 void CarDamageController::reflect(platform::TypeBuilder<CarDamageController>& t) {
   // The package's settings, as the package registers them, so a scene sets them the same way.
-  using C = platform::CarController;
-  t.field("driveWheels", &C::driveWheels)
-      .field("steerWheels", &C::steerWheels)
-      .field("maxMotorTorque", &C::maxMotorTorque)
-      .field("maxBrakeTorque", &C::maxBrakeTorque)
-      .field("maxSteerAngle", &C::maxSteerAngle)
-      .field("maxSpeed", &C::maxSpeed)
-      .field("maxReverseSpeed", &C::maxReverseSpeed)
-      .field("useHeldControls", &C::useHeldControls)
-      .field("throttleInput", &C::throttleInput)
-      .field("brakeInput", &C::brakeInput)
-      .field("steerInput", &C::steerInput)
-      .field("automaticReset", &C::automaticReset)
-      .field("resetTimer", &C::resetTimer)
-      .field("resetDone", &C::resetDone)
-      .field("resetTime", &C::resetTime)
-      .field("minimumCollisionForce", &C::minimumCollisionForce)
-      .field("crashSound", &C::crashSound)
-      .op("ResetCar", &CarDamageController::ResetCar);
+  reflectBase(t);
 }
 
 }  // namespace vehicles
