@@ -1,4 +1,4 @@
-// A small world for the attacker tests: the platform and combat types on a 50-frames-a-second
+// A small world for the attacker tests: the game's types on a 50-frames-a-second
 // engine (one physics step per frame), with builders for ground, obstacles and a launcher.
 #pragma once
 
@@ -7,26 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include "app/registerAll.h"
 #include "combat/attackontruck.h"
-#include "combat/registerCombat.h"
 #include "platform/BoxCollider.h"
 #include "platform/Engine.h"
 #include "platform/TestEngine.h"
 #include "platform/Transform.h"
-#include "platform/registerPlatform.h"
 
 namespace combat::tests {
-
-/// The platform and combat types, built once for every engine of the test program.
-inline const platform::TypeRegistry& attackTypes() {
-  static const platform::TypeRegistry* types = [] {
-    auto* t = new platform::TypeRegistry();
-    platform::registerPlatform(*t);
-    registerCombat(*t);
-    return t;
-  }();
-  return *types;
-}
 
 inline ::testing::AssertionResult near(const platform::Vec3& a, const platform::Vec3& b, float tolerance = 1e-3f) {
   if (glm::length(a - b) <= tolerance) return ::testing::AssertionSuccess();
@@ -76,7 +64,7 @@ protected:
     return out;
   }
 
-  platform::tests::TestEngine run_{{.types = &attackTypes(), .fps = 50, .keepLog = true}};
+  platform::tests::TestEngine run_{{.types = &app::gameTypes(), .fps = 50, .keepLog = true}};
 };
 
 }  // namespace combat::tests

@@ -1,4 +1,4 @@
-// A small world for the radar tests: the platform and combat types on an engine whose build names
+// A small world for the radar tests: the game's types on an engine whose build names
 // the layers "Radar" (8) and "Invisible" (9), PNG icons written into its content folder, and the
 // GUI's quads of the last frame.
 #pragma once
@@ -9,24 +9,12 @@
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 
-#include "combat/registerCombat.h"
+#include "app/registerAll.h"
 #include "platform/Engine.h"
 #include "platform/Gui.h"
 #include "platform/TestEngine.h"
-#include "platform/registerPlatform.h"
 
 namespace combat::tests {
-
-/// The platform and combat types, built once for every engine of the test program.
-inline const platform::TypeRegistry& radarTypes() {
-  static const platform::TypeRegistry* types = [] {
-    auto* t = new platform::TypeRegistry();
-    platform::registerPlatform(*t);
-    registerCombat(*t);
-    return t;
-  }();
-  return *types;
-}
 
 inline platform::BuildSettings radarBuild() {
   platform::BuildSettings b;
@@ -37,7 +25,7 @@ inline platform::BuildSettings radarBuild() {
 
 class RadarWorld : public ::testing::Test {
 protected:
-  RadarWorld() : run_({.types = &radarTypes(), .build = radarBuild()}) {
+  RadarWorld() : run_({.types = &app::gameTypes(), .build = radarBuild()}) {
     std::filesystem::create_directories(run_.dir().path() / "content" / "textures");
   }
 

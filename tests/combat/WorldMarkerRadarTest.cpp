@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "RadarWorld.h"
+#include "app/registerAll.h"
 #include "combat/EnemyRadar.h"
 #include "combat/Radar.h"
 #include "platform/Object.h"
@@ -154,8 +155,8 @@ TYPED_TEST(WorldMarkerRadarTest, WithoutATemplateNothingIsMarked) {
 }
 
 TEST(WorldMarkerRadarRegistry, BothRadarsAreRegisteredWithTheSameFields) {
-  const platform::TypeInfo* radar = radarTypes().find("Radar");
-  const platform::TypeInfo* enemy = radarTypes().find("EnemyRadar");
+  const platform::TypeInfo* radar = app::gameTypes().find("Radar");
+  const platform::TypeInfo* enemy = app::gameTypes().find("EnemyRadar");
   ASSERT_NE(radar, nullptr);
   ASSERT_NE(enemy, nullptr);
   ASSERT_EQ(radar->fields.size(), 6u);

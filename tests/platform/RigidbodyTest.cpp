@@ -1,3 +1,4 @@
+#include "platform/PhysicsTestScene.h"
 #include "platform/Rigidbody.h"
 
 #include <memory>
@@ -11,15 +12,6 @@
 namespace platform {
 namespace {
 
-const TypeRegistry& rigidbodyTypes() {
-  static const TypeRegistry* types = [] {
-    auto* t = new TypeRegistry();
-    registerPlatform(*t);
-    return t;
-  }();
-  return *types;
-}
-
 class RigidbodyTest : public ::testing::Test {
 protected:
   Engine& engine() { return run_.engine(); }
@@ -31,7 +23,7 @@ protected:
   /// Frames of 1/50 s: one physics step each.
   void steps(int n) { run_.frames(n); }
 
-  tests::TestEngine run_{{.types = &rigidbodyTypes(), .tempContent = false, .fps = 50, .keepLog = false}};
+  tests::TestEngine run_{{.types = &tests::physicsTypes(), .tempContent = false, .fps = 50, .keepLog = false}};
 };
 
 void expectNear(const Vec3& actual, const Vec3& expected, float tolerance = 1e-4f) {

@@ -2,28 +2,17 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/registerAll.h"
 #include "platform/Button.h"
 #include "platform/Engine.h"
 #include "platform/PanelAnimation.h"
 #include "platform/TestEngine.h"
-#include "platform/registerPlatform.h"
 #include "props/Fading.h"
-#include "props/registerProps.h"
 
 namespace props::tests {
 namespace {
 
 using platform::Object;
-
-const platform::TypeRegistry& types() {
-  static const platform::TypeRegistry* registry = [] {
-    auto* t = new platform::TypeRegistry();
-    platform::registerPlatform(*t);
-    props::registerProps(*t);
-    return t;
-  }();
-  return *registry;
-}
 
 /// A menu scene: a panel that starts closed (0.2 s to open or close), a Fading pointed at it and a
 /// button bound to its FadeInOut; `panelActive` says whether the panel's object starts shown.
@@ -47,7 +36,7 @@ struct MenuWorld {
   platform::Engine& engine() { return run.engine(); }
   void frames(int n) { run.frames(n); }
 
-  platform::tests::TestEngine run{{.types = &types(), .fps = 50}};
+  platform::tests::TestEngine run{{.types = &app::gameTypes(), .fps = 50}};
   bool ok = false;
   Object* panelObject = nullptr;
   platform::PanelAnimation* panel = nullptr;
@@ -99,7 +88,7 @@ TEST(Fading, EachButtonPressTogglesThePanelOnceMore) {
 }
 
 TEST(Fading, WithoutAPanelNothingHappens) {
-  platform::tests::TestEngine run{{.types = &types(), .fps = 50}};
+  platform::tests::TestEngine run{{.types = &app::gameTypes(), .fps = 50}};
   auto& fading = run.engine().createObject("Fader").addComponent<Fading>();
   run.frames(2);
   fading.FadeInOut();

@@ -4,27 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include "app/registerAll.h"
 #include "platform/Animator.h"
 #include "platform/Engine.h"
 #include "platform/TestEngine.h"
-#include "platform/registerPlatform.h"
 #include "props/PlayAnimationScript.h"
-#include "props/registerProps.h"
 
 namespace props::tests {
 namespace {
 
 using platform::Object;
-
-const platform::TypeRegistry& types() {
-  static const platform::TypeRegistry* registry = [] {
-    auto* t = new platform::TypeRegistry();
-    platform::registerPlatform(*t);
-    props::registerProps(*t);
-    return t;
-  }();
-  return *registry;
-}
 
 /// Three layers that each know "Idle" (their default), "Null", "Open" and "Spin", every state two
 /// seconds long, so a cross-fade over a tenth of a state takes 0.2 s.
@@ -42,7 +31,7 @@ struct AnimWorld {
   platform::Engine& engine() { return run.engine(); }
   void frames(int n) { run.frames(n); }
 
-  platform::tests::TestEngine run{{.types = &types(), .fps = 50}};
+  platform::tests::TestEngine run{{.types = &app::gameTypes(), .fps = 50}};
   Object& shown = [this]() -> Object& {
     Object& o = engine().createObject("Shown");
     o.setActive(false);

@@ -3,31 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include "app/registerAll.h"
 #include "platform/BoxCollider.h"
 #include "platform/Collision.h"
 #include "platform/Engine.h"
 #include "platform/Rigidbody.h"
 #include "platform/TestEngine.h"
 #include "platform/TweenPosition.h"
-#include "platform/registerPlatform.h"
 #include "props/activtween.h"
-#include "props/registerProps.h"
 
 namespace props::tests {
 namespace {
 
 using platform::Object;
 using platform::Vec3;
-
-const platform::TypeRegistry& types() {
-  static const platform::TypeRegistry* registry = [] {
-    auto* t = new platform::TypeRegistry();
-    platform::registerPlatform(*t);
-    props::registerProps(*t);
-    return t;
-  }();
-  return *registry;
-}
 
 /// A trigger box at the origin with an activtween, and a gate that its disabled tween lifts from
 /// y = 0 to y = 5 over 0.5 s; one physics step per frame.
@@ -54,7 +43,7 @@ struct ActivtweenWorld {
     engine().deliverTrigger(platform::TriggerPhase::Enter, zone_, visitor);
   }
 
-  platform::tests::TestEngine run_{{.types = &types(), .fps = 50}};
+  platform::tests::TestEngine run_{{.types = &app::gameTypes(), .fps = 50}};
   Object& gate_ = engine().createObject("Gate");
   platform::TweenPosition& tween_ = gate_.addComponent<platform::TweenPosition>();
   Object& zone_ = engine().createObject("Zone");

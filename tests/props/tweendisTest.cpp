@@ -3,26 +3,15 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/registerAll.h"
 #include "platform/Engine.h"
 #include "platform/Scheduler.h"
 #include "platform/TestEngine.h"
-#include "platform/registerPlatform.h"
 #include "props/TweenController.h"
-#include "props/registerProps.h"
 #include "props/tweendis.h"
 
 namespace props::tests {
 namespace {
-
-const platform::TypeRegistry& types() {
-  static const platform::TypeRegistry* registry = [] {
-    auto* t = new platform::TypeRegistry();
-    platform::registerPlatform(*t);
-    props::registerProps(*t);
-    return t;
-  }();
-  return *registry;
-}
 
 struct CompanionWorld {
   CompanionWorld() {
@@ -38,7 +27,7 @@ struct CompanionWorld {
   }
   std::size_t sequences() { return run.engine().scheduler().sequenceCount(); }
 
-  platform::tests::TestEngine run{{.types = &types(), .fps = 50}};
+  platform::tests::TestEngine run{{.types = &app::gameTypes(), .fps = 50}};
   bool ok = false;
   TweenController* controller = nullptr;
   tweendis* dis = nullptr;
