@@ -56,12 +56,7 @@ screenshot {0}/pause.png
       if (l.is_object() && l.contains("error")) ADD_FAILURE() << l.dump();
   }
 
-  Picture shot(const std::string& name) {
-    Picture p = e2e::loadPicture(dir_ / "shots" / name);
-    EXPECT_EQ(p.width, 960) << name << " was not written";
-    EXPECT_EQ(p.height, 640);
-    return p;
-  }
+  Picture shot(const std::string& name) { return e2e::screenshot(dir_ / "shots" / name); }
 
   platform::tests::TempDir dir_;
   std::vector<json> out_;

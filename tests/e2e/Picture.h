@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
 namespace e2e {
@@ -46,6 +47,15 @@ inline Picture loadPicture(const std::filesystem::path& file) {
   if (!data) return p;
   p.rgba.assign(data, data + static_cast<std::size_t>(p.width) * p.height * 4);
   stbi_image_free(data);
+  return p;
+}
+
+/// A screenshot the game wrote at `file`, expected at the canvas's 960 x 640 (empty and a test
+/// failure when it is missing).
+inline Picture screenshot(const std::filesystem::path& file) {
+  Picture p = loadPicture(file);
+  EXPECT_EQ(p.width, 960) << file << " was not written";
+  EXPECT_EQ(p.height, 640);
   return p;
 }
 
