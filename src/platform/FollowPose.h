@@ -38,6 +38,7 @@ public:
 
 private:
   void follow();
+  Ref<Object> found_;  // the object last found by `targetTag`
 };
 
 }  // namespace platform
