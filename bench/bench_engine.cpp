@@ -18,8 +18,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Engine.h"
-#include "platform/TypeBuilder.h"
+#include "platform/core/Engine.h"
+#include "platform/core/TypeBuilder.h"
 
 namespace {
 

@@ -23,12 +23,12 @@
 #include <nlohmann/json.hpp>
 
 #include "app/registerAll.h"
-#include "platform/BuildSettings.h"
-#include "platform/Engine.h"
-#include "platform/FrameStats.h"
-#include "platform/Input.h"
-#include "platform/PhysicsWorld.h"
-#include "platform/Renderer.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Input.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/FrameStats.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/BuildSettings.h"
 
 namespace {
 

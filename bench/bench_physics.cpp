@@ -16,14 +16,14 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "platform/BoxCollider.h"
-#include "platform/CarController.h"
-#include "platform/Engine.h"
-#include "platform/PhysicsWorld.h"
-#include "platform/Rigidbody.h"
-#include "platform/TerrainCollider.h"
-#include "platform/WheelCollider.h"
-#include "platform/registerPlatform.h"
+#include "app/registerPlatform.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/TerrainCollider.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/vehicles/CarController.h"
 
 #include <cstdlib>
 #include <filesystem>

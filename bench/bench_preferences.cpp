@@ -5,9 +5,9 @@
 // Run on the disk the game will use: the files go to $TORVANE_BENCH_DIR, else the system's
 // temporary folder (a tmpfs there makes fsync free and both numbers meaningless).
 
-#include "platform/FileDescriptor.h"
-#include "platform/Log.h"
-#include "platform/PreferenceStore.h"
+#include "platform/base/FileDescriptor.h"
+#include "platform/base/Log.h"
+#include "platform/services/PreferenceStore.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>

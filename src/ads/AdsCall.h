@@ -2,8 +2,8 @@
 // events): each operation hands its placement number to the persistent ad manager.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/TypeBuilder.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeBuilder.h"
 
 namespace ads {
 

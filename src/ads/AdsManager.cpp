@@ -8,9 +8,9 @@
 
 #include <fmt/format.h>
 
-#include "platform/AdmobAds.h"
-#include "platform/KestrelAds.h"
-#include "platform/Text.h"
+#include "platform/ads/AdmobAds.h"
+#include "platform/ads/KestrelAds.h"
+#include "platform/ui/Text.h"
 
 namespace ads {
 

@@ -8,13 +8,13 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/AdRequest.h"
-#include "platform/Component.h"
-#include "platform/Engine.h"
-#include "platform/Handle.h"
-#include "platform/Sequence.h"
-#include "platform/StructBuilder.h"
-#include "platform/TypeBuilder.h"
+#include "platform/ads/AdRequest.h"
+#include "platform/base/Handle.h"
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Sequence.h"
+#include "platform/core/StructBuilder.h"
+#include "platform/core/TypeBuilder.h"
 
 namespace platform {
 class AdmobInterstitial;

@@ -3,9 +3,9 @@
 #include <fmt/format.h>
 
 #include "ads/AdsManager.h"
-#include "platform/Engine.h"
-#include "platform/UrlOpener.h"
-#include "play/ProgressKeys.h"
+#include "common/ProgressKeys.h"
+#include "platform/core/Engine.h"
+#include "platform/services/UrlOpener.h"
 
 namespace ads {
 
@@ -97,7 +97,7 @@ void ConsentScript::Decline() {
 void ConsentScript::openPrivacyPolicy() {
   platform::Engine& e = engine();
   e.prefs().setInt(Keys::showConsent, 1);
-  e.service<platform::UrlOpener>().open(PrivacyPolicy);
+  e.urls().open(PrivacyPolicy);
 }
 
 void ConsentScript::ShowConsentDialog() { setDialog(true); }

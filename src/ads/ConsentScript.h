@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/Handle.h"
-#include "platform/TypeBuilder.h"
+#include "platform/base/Handle.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeBuilder.h"
 
 namespace platform {
 class Engine;

@@ -3,7 +3,7 @@
 #include "ads/AdsCall.h"
 #include "ads/AdsManager.h"
 #include "ads/ConsentScript.h"
-#include "platform/TypeBuilder.h"
+#include "platform/core/TypeBuilder.h"
 
 namespace ads {
 

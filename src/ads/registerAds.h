@@ -1,7 +1,7 @@
 // Registration of the ad layer's component types.
 #pragma once
 
-#include "platform/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace ads {
 

@@ -17,8 +17,8 @@
 #include "app/ScriptDriver.h"
 #include "app/WindowLoop.h"
 #include "app/registerAll.h"
-#include "platform/DataFolder.h"
-#include "platform/Engine.h"
+#include "platform/base/DataFolder.h"
+#include "platform/core/Engine.h"
 
 namespace app {
 

@@ -11,12 +11,12 @@
 #include <fmt/format.h>
 
 #include "app/ScriptParser.h"
-#include "platform/AdOverlay.h"
-#include "platform/AdSimulation.h"
-#include "platform/Button.h"
-#include "platform/Clock.h"
-#include "platform/Engine.h"
-#include "platform/Renderer.h"
+#include "platform/ads/AdOverlay.h"
+#include "platform/ads/AdSimulation.h"
+#include "platform/base/Clock.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Button.h"
 
 namespace app {
 
@@ -171,7 +171,7 @@ ScriptDriver::ScriptDriver(platform::Engine& engine, platform::VirtualClock& clo
   timeScaleListener_ = s.timeScaleChanged.add(
       [this](double scale) { emit({{"timescale", platform::jsonFloat(static_cast<float>(scale))}}); });
   urlListener_ = s.urlOpened.add([this](const std::string& address) { emit({{"url", address}}); });
-  adListener_ = s.adCalls.add([this](const platform::AdCall& call) {
+  adListener_ = engine_.service<platform::AdSimulation>().calls.add([this](const platform::AdCall& call) {
     std::vector<std::pair<const char*, Json>> fields{{"ad", call.call}, {"network", call.network}, {"unit", call.unit}};
     if (call.extras) fields.emplace_back("extras", Json(*call.extras));
     emit(std::move(fields));
@@ -189,7 +189,7 @@ ScriptDriver::~ScriptDriver() {
   s.sceneLoaded.remove(sceneListener_);
   s.timeScaleChanged.remove(timeScaleListener_);
   s.urlOpened.remove(urlListener_);
-  s.adCalls.remove(adListener_);
+  engine_.service<platform::AdSimulation>().calls.remove(adListener_);
   s.quitting.remove(quitListener_);
   out_.flush();
 }

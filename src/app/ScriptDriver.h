@@ -12,7 +12,7 @@
 
 #include "app/ScriptFieldContext.h"
 #include "app/TargetResolver.h"
-#include "platform/FieldCodec.h"
+#include "platform/core/FieldCodec.h"
 
 namespace platform {
 class Engine;

@@ -2,7 +2,7 @@
 // description of its object, and is read from a TARGET string or null.
 #pragma once
 
-#include "platform/FieldCodec.h"
+#include "platform/core/FieldCodec.h"
 
 namespace platform {
 class Engine;

@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace app {
 

@@ -7,14 +7,14 @@
 
 #include <SDL.h>
 
-#include "platform/AudioMixer.h"
-#include "platform/FrameStats.h"
-#include "platform/Gui.h"
-#include "platform/InputRouter.h"
-#include "platform/PhysicsWorld.h"
-#include "platform/Renderer.h"
-#include "platform/UrlOpener.h"
-#include "platform/Window.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/input/InputRouter.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/FrameStats.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+#include "platform/services/UrlOpener.h"
+#include "platform/ui/Gui.h"
 
 namespace app {
 
@@ -47,7 +47,7 @@ int runWindowed(platform::EngineConfig config, const WindowSettings& settings, c
   platform::Engine engine(std::move(config));
   // A player at the window wants store pages and the privacy policy in a browser; headless and
   // scripted runs keep the opener's default of only reporting the address.
-  engine.service<platform::UrlOpener>().setUseSystemBrowser(true);
+  engine.urls().setUseSystemBrowser(true);
   const std::string first = !firstScene.empty() ? firstScene : engine.build().scenes.empty() ? "" : engine.build().scenes[0].name;
   if (!engine.openFirstScene(first)) return 2;
 

@@ -3,7 +3,7 @@
 // window or the game quits. Without a display it says so in one line and returns.
 #pragma once
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace app {
 

@@ -1,9 +1,9 @@
 #include "app/registerAll.h"
 
 #include "ads/registerAds.h"
+#include "app/registerPlatform.h"
 #include "combat/registerCombat.h"
 #include "frontend/registerFrontend.h"
-#include "platform/registerPlatform.h"
 #include "play/registerPlay.h"
 #include "props/registerProps.h"
 #include "vehicles/registerVehicles.h"

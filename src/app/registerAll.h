@@ -1,7 +1,7 @@
 // The one place that knows every component type.
 #pragma once
 
-#include "platform/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace app {
 

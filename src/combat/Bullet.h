@@ -2,8 +2,8 @@
 // per second of game time and removes itself after 2 seconds of real time.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace combat {
 

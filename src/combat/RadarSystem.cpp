@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/Gui.h"
-#include "platform/Object.h"
-#include "platform/Transform.h"
+#include "platform/core/Object.h"
+#include "platform/core/Transform.h"
+#include "platform/ui/Gui.h"
 
 namespace combat {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/Color.h"
-#include "platform/Component.h"
-#include "platform/Engine.h"
-#include "platform/Handle.h"
-#include "platform/Math.h"
-#include "platform/TypeRegistry.h"
+#include "platform/base/Color.h"
+#include "platform/base/Handle.h"
+#include "platform/base/Math.h"
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace platform {
 class Gui;

@@ -1,9 +1,9 @@
 #include "combat/WorldMarkerRadar.h"
 
-#include "platform/Engine.h"
-#include "platform/Math.h"
-#include "platform/Object.h"
-#include "platform/Transform.h"
+#include "platform/base/Math.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Object.h"
+#include "platform/core/Transform.h"
 
 namespace combat {
 

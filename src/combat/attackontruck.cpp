@@ -1,9 +1,9 @@
 #include "combat/attackontruck.h"
 
-#include "platform/Engine.h"
-#include "platform/Object.h"
-#include "platform/PhysicsWorld.h"
-#include "platform/Transform.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Object.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace combat {
 

@@ -2,10 +2,10 @@
 // launcher to a random heading and sets a fire where the launcher's aim meets the terrain.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Handle.h"
-#include "platform/Sequence.h"
-#include "platform/TypeRegistry.h"
+#include "platform/base/Handle.h"
+#include "platform/core/Component.h"
+#include "platform/core/Sequence.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace platform {
 class Object;

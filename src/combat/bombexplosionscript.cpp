@@ -1,6 +1,6 @@
 #include "combat/bombexplosionscript.h"
 
-#include "platform/Object.h"
+#include "platform/core/Object.h"
 
 namespace combat {
 

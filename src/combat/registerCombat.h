@@ -1,7 +1,7 @@
 // Registration of the attackers, explosions and the HUD radar.
 #pragma once
 
-#include "platform/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace combat {
 

@@ -3,9 +3,9 @@
 #include <limits>
 #include <string>
 
-#include "platform/Engine.h"
-#include "platform/ScreenCapture.h"
-#include "play/ProgressKeys.h"
+#include "common/ProgressKeys.h"
+#include "platform/core/Engine.h"
+#include "platform/render/ScreenCapture.h"
 
 namespace frontend {
 

@@ -2,8 +2,8 @@
 // Screenshot1.png, Screenshot2.png, ..., in the player's data folder; the next number is stored.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace frontend {
 

@@ -7,19 +7,19 @@
 #include <fmt/format.h>
 
 #include "ads/AdsManager.h"
+#include "common/ProgressKeys.h"
 #include "frontend/PlayUIAnim.h"
 #include "frontend/exit.h"
-#include "platform/AsyncSceneLoader.h"
-#include "platform/AudioSource.h"
-#include "platform/Button.h"
-#include "platform/Engine.h"
-#include "platform/Image.h"
-#include "platform/PanelAnimation.h"
-#include "platform/Renderer.h"
-#include "platform/Text.h"
-#include "platform/UrlOpener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/AsyncSceneLoader.h"
+#include "platform/services/UrlOpener.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/PanelAnimation.h"
+#include "platform/ui/Text.h"
 #include "play/LevelContainer.h"
-#include "play/ProgressKeys.h"
 
 namespace frontend {
 
@@ -106,14 +106,14 @@ void MMController::enableLevelButtons() {
 
 void MMController::openStorePage(const std::string& path, const std::string& id) {
   platform::Engine& e = engine();
-  e.service<platform::UrlOpener>().open(gameSetting(e, "storeHost") + path + "?id=" + encodeQueryValue(id));
+  e.urls().open(gameSetting(e, "storeHost") + path + "?id=" + encodeQueryValue(id));
 }
 
 void MMController::preloadScene(const std::string& name) {
   platform::Engine& e = engine();
   // A name outside the catalogue is left to the load itself, which reports it once.
   if (e.build().sceneIndex(name) < 0) return;
-  myasync = e.service<platform::AsyncSceneLoader>().loadAsync(name);
+  myasync = e.readAhead().loadAsync(name);
   issyncing = myasync != nullptr;
 }
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "frontend/MMControllerStatics.h"
-#include "platform/Component.h"
-#include "platform/Engine.h"
-#include "platform/Handle.h"
-#include "platform/Sequence.h"
-#include "platform/TypeRegistry.h"
+#include "common/MMControllerStatics.h"
+#include "platform/base/Handle.h"
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Sequence.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace platform {
 class Button;

@@ -1,10 +1,10 @@
 #include "frontend/MainMenuController.h"
 
-#include "platform/AudioSource.h"
-#include "platform/Engine.h"
-#include "platform/PanelAnimation.h"
-#include "platform/TweenOnEnable.h"
-#include "play/ProgressKeys.h"
+#include "common/ProgressKeys.h"
+#include "platform/anim/TweenOnEnable.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/PanelAnimation.h"
 
 namespace frontend {
 

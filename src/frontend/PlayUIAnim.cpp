@@ -1,6 +1,6 @@
 #include "frontend/PlayUIAnim.h"
 
-#include "platform/PanelAnimation.h"
+#include "platform/ui/PanelAnimation.h"
 
 namespace frontend {
 

@@ -2,8 +2,8 @@
 // `delay` before it plays the item's open/close animation.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace frontend {
 

@@ -1,6 +1,6 @@
 #include "frontend/RotateLoading.h"
 
-#include "platform/Object.h"
+#include "platform/core/Object.h"
 
 namespace frontend {
 

@@ -1,8 +1,8 @@
 // The spinner of a loading overlay: turns its image a fixed step about its own z axis every frame.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace frontend {
 

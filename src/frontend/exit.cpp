@@ -1,7 +1,7 @@
 #include "frontend/exit.h"
 
-#include "platform/Engine.h"
-#include "platform/PanelAnimation.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/PanelAnimation.h"
 
 namespace frontend {
 

@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "platform/Engine.h"
-#include "platform/Text.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Text.h"
 
 namespace frontend {
 

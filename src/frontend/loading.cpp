@@ -2,8 +2,8 @@
 
 #include "frontend/MMController.h"
 #include "frontend/PlayUIAnim.h"
-#include "platform/Engine.h"
-#include "platform/Image.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Image.h"
 
 namespace frontend {
 

@@ -2,7 +2,7 @@
 // confirmation, level start).
 #pragma once
 
-#include "platform/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace frontend {
 

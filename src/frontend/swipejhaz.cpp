@@ -6,15 +6,15 @@
 
 #include <fmt/format.h>
 
+#include "common/ProgressKeys.h"
 #include "frontend/MMController.h"
-#include "platform/AudioSource.h"
-#include "platform/Engine.h"
-#include "platform/Image.h"
-#include "platform/Text.h"
-#include "platform/TouchGestures.h"
-#include "platform/TweenPosition.h"
+#include "platform/anim/TweenPosition.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/input/TouchGestures.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "play/GameManagerScript.h"
-#include "play/ProgressKeys.h"
 
 namespace frontend {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Engine.h"
-#include "platform/Handle.h"
-#include "platform/Math.h"
-#include "platform/Sequence.h"
-#include "platform/TypeBuilder.h"
+#include "platform/base/Handle.h"
+#include "platform/base/Math.h"
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Sequence.h"
+#include "platform/core/TypeBuilder.h"
 
 namespace platform {
 class AudioSource;

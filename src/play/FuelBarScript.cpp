@@ -1,6 +1,6 @@
 #include "play/FuelBarScript.h"
 
-#include "platform/Image.h"
+#include "platform/ui/Image.h"
 
 namespace play {
 

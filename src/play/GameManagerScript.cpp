@@ -6,19 +6,19 @@
 
 #include <fmt/format.h>
 
-#include "platform/Animator.h"
-#include "platform/BicycleInputHub.h"
-#include "platform/Button.h"
-#include "platform/DrivingCamera.h"
-#include "platform/Engine.h"
-#include "platform/FollowCamera.h"
-#include "platform/MotorbikeCamera.h"
-#include "platform/MotorbikeController.h"
-#include "platform/Rigidbody.h"
-#include "platform/Text.h"
-#include "platform/VirtualCamera.h"
+#include "common/CrashFlag.h"
+#include "platform/anim/Animator.h"
+#include "platform/camera/FollowCamera.h"
+#include "platform/camera/VirtualCamera.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "platform/vehicles/BicycleInputHub.h"
+#include "platform/vehicles/DrivingCamera.h"
+#include "platform/vehicles/MotorbikeCamera.h"
+#include "platform/vehicles/MotorbikeController.h"
 #include "play/UIController.h"
-#include "vehicles/CarRotate.h"
 
 namespace play {
 
@@ -69,7 +69,7 @@ void GameManagerScript::onEnable() {
 
   cr = nullptr;
   if (Object* v = Vehicle.get()) {
-    cr = v->getComponent<vehicles::CarRotate>();
+    cr = v->getComponent<common::CrashFlag>();
     v->setActive(true);
   }
 
@@ -98,7 +98,7 @@ void GameManagerScript::onPhysicsStep() {
   if (Object* detector = StuntDetector.get())
     if (Object* v = Vehicle.get()) detector->transform().setPosition(v->transform().position());
 
-  if (vehicles::CarRotate* glue = cr.get(); glue && glue->crashed && !failedcall) {
+  if (common::CrashFlag* glue = cr.get(); glue && glue->crashed && !failedcall) {
     startSequence(LevelFailed(), "LevelFailed");
     failedcall = true;
   }
@@ -247,7 +247,7 @@ platform::Sequence GameManagerScript::LevelFailed() {
   co_await platform::waitScaled(2.0);
   if (!self) co_return;
   if (play::UIController* ui = UIController.get()) ui->LevelFailed();
-  if (vehicles::CarRotate* glue = cr.get()) glue->crashed = false;
+  if (common::CrashFlag* glue = cr.get()) glue->crashed = false;
   hideActiveNamed(engine(), "FailedText");
 }
 

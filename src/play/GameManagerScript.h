@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Engine.h"
-#include "platform/Handle.h"
-#include "platform/Math.h"
-#include "platform/Sequence.h"
-#include "platform/TypeRegistry.h"
+#include "platform/base/Handle.h"
+#include "platform/base/Math.h"
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Sequence.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace platform {
 class Object;
@@ -24,8 +24,8 @@ class FollowCamera;
 class BicycleInputHub;
 }  // namespace platform
 
-namespace vehicles {
-class CarRotate;
+namespace common {
+class CrashFlag;
 }
 
 namespace play {
@@ -129,7 +129,7 @@ public:
   /// Target of `SetVerticle_Bike`.
   platform::Ref<platform::BicycleInputHub> cb_bike;
   /// The control glue of the active vehicle, holding its crash flag; none if it has none.
-  platform::Ref<vehicles::CarRotate> cr;
+  platform::Ref<common::CrashFlag> cr;
   /// Failure has been started because of the crash flag.
   bool failedcall = false;
   /// Optional side-view camera that follows the vehicle.

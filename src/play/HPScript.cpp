@@ -1,7 +1,7 @@
 #include "play/HPScript.h"
 
-#include "platform/Object.h"
-#include "platform/Text.h"
+#include "platform/core/Object.h"
+#include "platform/ui/Text.h"
 
 namespace play {
 

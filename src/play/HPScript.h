@@ -2,9 +2,9 @@
 // hit points themselves are written by the vehicles' health code, not through this component.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Handle.h"
-#include "platform/TypeRegistry.h"
+#include "platform/base/Handle.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace platform {
 class Text;

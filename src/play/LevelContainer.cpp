@@ -1,6 +1,6 @@
 #include "play/LevelContainer.h"
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace play {
 

@@ -3,10 +3,10 @@
 // destroys itself.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Engine.h"
-#include "platform/Handle.h"
-#include "platform/TypeRegistry.h"
+#include "platform/base/Handle.h"
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace play {
 

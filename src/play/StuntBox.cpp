@@ -1,7 +1,7 @@
 #include "play/StuntBox.h"
 
-#include "platform/Engine.h"
-#include "platform/Object.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Object.h"
 #include "play/StuntManager.h"
 
 namespace play {

@@ -2,9 +2,9 @@
 // A start point arms the scene's flip tracker; every point, once armed, counts itself in once.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Handle.h"
-#include "platform/TypeRegistry.h"
+#include "platform/base/Handle.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace platform {
 class Object;

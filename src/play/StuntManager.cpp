@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
-#include "platform/Engine.h"
-#include "platform/Object.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Object.h"
 #include "play/GameManagerScript.h"
 #include "play/StuntBox.h"
 #include "play/UIController.h"

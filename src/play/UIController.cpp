@@ -8,16 +8,16 @@
 #include <fmt/format.h>
 
 #include "ads/AdsManager.h"
-#include "frontend/MMControllerStatics.h"
-#include "platform/AudioListener.h"
-#include "platform/AudioSource.h"
-#include "platform/Engine.h"
-#include "platform/Object.h"
-#include "platform/Text.h"
+#include "common/CrashFlag.h"
+#include "common/MMControllerStatics.h"
+#include "common/ProgressKeys.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Object.h"
+#include "platform/ui/Text.h"
 #include "play/GameManagerScript.h"
 #include "play/LevelContainer.h"
-#include "play/ProgressKeys.h"
-#include "vehicles/CarRotate.h"
 
 namespace play {
 
@@ -124,7 +124,7 @@ void UIController::onStart() {
   platform::Engine& e = engine();
   e.analytics().customEvent("LevelStarted" + e.scenes().activeName());
   gm = e.findByType<GameManagerScript>();
-  cr = gm && gm->Vehicle ? gm->Vehicle->getComponent<vehicles::CarRotate>() : nullptr;
+  cr = gm && gm->Vehicle ? gm->Vehicle->getComponent<common::CrashFlag>() : nullptr;
   const int totalStunt = gm ? gm->TotalStunt : 0;
   if (summarytext)
     summarytext->text = fmt::format("Perform {} Front or Back Flips to complete the level.", totalStunt);
@@ -302,7 +302,7 @@ void UIController::WatchVideo(std::string todo) {
 }
 
 void UIController::RotateAngelCar(float f) {
-  vehicles::CarRotate* glue = cr.get();
+  common::CrashFlag* glue = cr.get();
   if (!glue) return;
   if (const platform::TypeInfo* type = glue->typeInfo())
     if (const platform::OperationInfo* rotate = type->operation("Rotate")) rotate->call(*glue, platform::Arg(f));

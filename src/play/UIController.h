@@ -5,18 +5,18 @@
 
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/Engine.h"
-#include "platform/Handle.h"
-#include "platform/Sequence.h"
-#include "platform/TypeRegistry.h"
+#include "platform/base/Handle.h"
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Sequence.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace platform {
 class Text;
 }  // namespace platform
 
-namespace vehicles {
-class CarRotate;
+namespace common {
+class CrashFlag;
 }
 
 namespace play {
@@ -91,7 +91,7 @@ public:
 
 private:
   /// The control glue of the active vehicle, found on `gm.Vehicle` at start; none if it has none.
-  platform::Ref<vehicles::CarRotate> cr;
+  platform::Ref<common::CrashFlag> cr;
 
 public:
   /// The reward video popup.

@@ -1,7 +1,7 @@
 #include "play/checkpoint.h"
 
-#include "platform/Engine.h"
-#include "platform/Object.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Object.h"
 #include "play/GameManagerScript.h"
 #include "play/UIController.h"
 

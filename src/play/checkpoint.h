@@ -2,9 +2,9 @@
 // revive puts the vehicle back, shows the checkpoint notice and switches itself off for the scene.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Handle.h"
-#include "platform/TypeRegistry.h"
+#include "platform/base/Handle.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace platform {
 class Object;

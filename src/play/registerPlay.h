@@ -1,7 +1,7 @@
 // Registration of the level-play components (level controller, in-level screens, flips, checkpoints).
 #pragma once
 
-#include "platform/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace play {
 

@@ -1,7 +1,7 @@
 #include "props/DisableMe.h"
 
-#include "platform/Engine.h"
-#include "platform/Object.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Object.h"
 
 namespace props {
 

@@ -2,9 +2,9 @@
 // it deactivates the object, or destroys it when asked to.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Sequence.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/Sequence.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace props {
 

@@ -1,9 +1,9 @@
 #include "props/Enterance.h"
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Object.h"
-#include "platform/TweenRotation.h"
+#include "platform/anim/TweenRotation.h"
+#include "platform/base/Log.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Object.h"
 
 namespace props {
 

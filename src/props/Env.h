@@ -2,10 +2,10 @@
 // changes; every later copy that a scene brings removes itself when it starts.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Engine.h"
-#include "platform/Handle.h"
-#include "platform/TypeRegistry.h"
+#include "platform/base/Handle.h"
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace props {
 

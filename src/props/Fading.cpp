@@ -1,6 +1,6 @@
 #include "props/Fading.h"
 
-#include "platform/PanelAnimation.h"
+#include "platform/ui/PanelAnimation.h"
 
 namespace props {
 

@@ -1,8 +1,8 @@
 #include "props/Give.h"
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Object.h"
+#include "platform/base/Log.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Object.h"
 
 namespace props {
 

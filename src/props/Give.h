@@ -2,9 +2,9 @@
 // drives in (a pickup, a mission step, a door).
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Event.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace platform {
 class Object;

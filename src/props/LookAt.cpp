@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "platform/Object.h"
-#include "platform/Transform.h"
+#include "platform/core/Object.h"
+#include "platform/core/Transform.h"
 
 namespace props {
 

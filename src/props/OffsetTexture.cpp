@@ -1,7 +1,7 @@
 #include "props/OffsetTexture.h"
 
-#include "platform/Engine.h"
-#include "platform/MeshRenderer.h"
+#include "platform/core/Engine.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace props {
 

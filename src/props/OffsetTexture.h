@@ -1,8 +1,8 @@
 // Scrolls the main texture of its object's mesh with game time (a river, a conveyor, a road).
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace props {
 

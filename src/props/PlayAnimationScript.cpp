@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "platform/Animator.h"
-#include "platform/Object.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Object.h"
 
 namespace props {
 

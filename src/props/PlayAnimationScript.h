@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Handle.h"
-#include "platform/TypeRegistry.h"
+#include "platform/base/Handle.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace platform {
 class Animator;

@@ -1,11 +1,11 @@
 #include "props/PlayTween.h"
 
-#include "platform/Engine.h"
-#include "platform/Image.h"
-#include "platform/Object.h"
-#include "platform/Transform.h"
-#include "platform/TweenPosition.h"
-#include "platform/TweenScale.h"
+#include "platform/anim/TweenPosition.h"
+#include "platform/anim/TweenScale.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Object.h"
+#include "platform/core/Transform.h"
+#include "platform/ui/Image.h"
 
 namespace props {
 

@@ -2,8 +2,8 @@
 // the game reads none of it.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace props {
 

@@ -1,7 +1,7 @@
 #include "props/activtween.h"
 
-#include "platform/Object.h"
-#include "platform/TweenPosition.h"
+#include "platform/anim/TweenPosition.h"
+#include "platform/core/Object.h"
 
 namespace props {
 

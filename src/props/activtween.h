@@ -2,9 +2,9 @@
 // trigger (a ramp that rises, a barrier that slides away).
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Handle.h"
-#include "platform/TypeRegistry.h"
+#include "platform/base/Handle.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace platform {
 class Object;

@@ -2,9 +2,9 @@
 
 #include <glm/geometric.hpp>
 
-#include "platform/Engine.h"
-#include "platform/Object.h"
-#include "platform/Transform.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Object.h"
+#include "platform/core/Transform.h"
 #include "play/GameManagerScript.h"
 
 namespace props {

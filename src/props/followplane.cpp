@@ -1,7 +1,7 @@
 #include "props/followplane.h"
 
-#include "platform/Object.h"
-#include "platform/Transform.h"
+#include "platform/core/Object.h"
+#include "platform/core/Transform.h"
 
 namespace props {
 

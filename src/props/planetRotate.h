@@ -1,8 +1,8 @@
 // Spins its object at a constant rate about its own axes (planets, fans, wheels of the scenery).
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace props {
 

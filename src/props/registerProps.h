@@ -1,7 +1,7 @@
 // Registration of the scene props and UI animation triggers.
 #pragma once
 
-#include "platform/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace props {
 

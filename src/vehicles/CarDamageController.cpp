@@ -2,11 +2,11 @@
 
 #include <fmt/format.h>
 
-#include "platform/AudioSource.h"
-#include "platform/Collision.h"
-#include "platform/Engine.h"
-#include "platform/Rigidbody.h"
-#include "platform/WheelCollider.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Collision.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
 #include "vehicles/HealthScript.h"
 
 namespace vehicles {

@@ -3,8 +3,8 @@
 // (an overturned player's car is destroyed instead of being set upright).
 #pragma once
 
-#include "platform/CarController.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/vehicles/CarController.h"
 
 namespace platform {
 struct Collision;

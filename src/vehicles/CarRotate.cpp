@@ -1,12 +1,12 @@
 #include "vehicles/CarRotate.h"
 
-#include "platform/Animator.h"
-#include "platform/BicycleInputHub.h"
-#include "platform/Collision.h"
-#include "platform/Engine.h"
-#include "platform/Rigidbody.h"
-#include "platform/Transform.h"
-#include "platform/WheelCollider.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Collision.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/vehicles/BicycleInputHub.h"
 
 namespace vehicles {
 
@@ -76,7 +76,7 @@ void CarRotate::reflect(platform::TypeBuilder<CarRotate>& t) {
       .field("crashAngle03", &C::crashAngle03)
       .field("crashAngle04", &C::crashAngle04)
       .field("CoM", &C::CoM)
-      .field("crashed", &C::crashed)
+      .field("crashed", static_cast<bool C::*>(&C::crashed))
       .field("wheelie", &C::wheelie)
       .field("CharacterAnim", &C::CharacterAnim)
       .field("cb", &C::cb)

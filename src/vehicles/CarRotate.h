@@ -3,9 +3,10 @@
 // watches when the vehicle lands on its side or nose or touches an explosive.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Handle.h"
-#include "platform/TypeRegistry.h"
+#include "common/CrashFlag.h"
+#include "platform/base/Handle.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace platform {
 class Animator;
@@ -20,7 +21,7 @@ namespace vehicles {
 
 /// At most one per vehicle object; owned by that object. Every reference points at scene objects it
 /// does not own (the wheels and the rider's animator are editor-set and expected to be present).
-class CarRotate : public platform::Component {
+class CarRotate : public common::CrashFlag {
 public:
   /// Kind of vehicle; only a bicycle leans.
   enum class Type { car = 0, bicycle = 1 };
@@ -56,8 +57,6 @@ public:
   float crashAngle04 = 0.0f;
   /// Centre-of-mass marker of the vehicle; kept for the scene, nothing reads it.
   platform::Ref<platform::Object> CoM;
-  /// Crash flag: set when the vehicle crashes; read and cleared by the level controller.
-  bool crashed = false;
   /// Wheelie setting of the vehicle; kept for the scene, nothing reads it.
   float wheelie = 0.0f;
   /// The rider's animator; receives "mylean" every frame of a bicycle.

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Collision.h"
-#include "platform/Object.h"
-#include "platform/Transform.h"
+#include "platform/core/Collision.h"
+#include "platform/core/Object.h"
+#include "platform/core/Transform.h"
 
 namespace vehicles {
 

@@ -3,10 +3,10 @@
 // the enemy is destroyed, so a wreck keeps the dents it had.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Handle.h"
-#include "platform/Math.h"
-#include "platform/TypeRegistry.h"
+#include "platform/base/Handle.h"
+#include "platform/base/Math.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace platform {
 class Object;

@@ -3,12 +3,12 @@
 // the level controller, health pickups and the goal trigger.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Event.h"
-#include "platform/Handle.h"
-#include "platform/Math.h"
-#include "platform/Sequence.h"
-#include "platform/TypeRegistry.h"
+#include "platform/base/Handle.h"
+#include "platform/base/Math.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/Sequence.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace platform {
 class CarController;

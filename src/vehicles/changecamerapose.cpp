@@ -1,7 +1,7 @@
 #include "vehicles/changecamerapose.h"
 
-#include "platform/Animator.h"
-#include "platform/Engine.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Engine.h"
 #include "play/GameManagerScript.h"
 
 namespace vehicles {

@@ -1,7 +1,7 @@
 // Registration of the vehicle components (health, mission collisions, aircraft missions, control glue).
 #pragma once
 
-#include "platform/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace vehicles {
 

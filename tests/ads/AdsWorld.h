@@ -12,13 +12,13 @@
 
 #include "ads/AdsManager.h"
 #include "ads/registerAds.h"
-#include "platform/AdSimulation.h"
-#include "platform/AdmobAds.h"
-#include "platform/Engine.h"
-#include "platform/KestrelAds.h"
+#include "app/registerPlatform.h"
 #include "platform/TestEngine.h"
-#include "platform/Text.h"
-#include "platform/registerPlatform.h"
+#include "platform/ads/AdSimulation.h"
+#include "platform/ads/AdmobAds.h"
+#include "platform/ads/KestrelAds.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Text.h"
 
 namespace ads::tests {
 
@@ -58,7 +58,7 @@ public:
   explicit AdsWorld(nlohmann::json ads = nlohmann::json::object(), bool withManager = true)
       : run_({.types = &adsTypes(), .build = adsSettings(std::move(ads)), .keepLog = false}) {
     engine().log().addListener([this](std::string_view line) { log.emplace_back(line); });
-    engine().signals().adCalls.add([this](const platform::AdCall& c) { calls.push_back(c); });
+    engine().service<platform::AdSimulation>().calls.add([this](const platform::AdCall& c) { calls.push_back(c); });
 
     nlohmann::json objects = nlohmann::json::array();
     if (withManager) objects.push_back(managerObject(1, "AdsManager"));

@@ -11,13 +11,14 @@
 
 #include "AdsWorld.h"
 #include "ads/ConsentScript.h"
-#include "platform/BuildSettings.h"
-#include "platform/Button.h"
-#include "platform/Clock.h"
-#include "platform/Engine.h"
 #include "platform/TempDir.h"
 #include "platform/TestEngine.h"
-#include "platform/UiRect.h"
+#include "platform/ads/AdSimulation.h"
+#include "platform/base/Clock.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/BuildSettings.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/UiRect.h"
 
 namespace ads::tests {
 namespace {
@@ -33,7 +34,7 @@ protected:
                                               .keepLog = false});
     engine().log().addListener([this](std::string_view line) { log_ += std::string(line) + "\n"; });
     engine().signals().urlOpened.add([this](const std::string& url) { urls.push_back(url); });
-    engine().signals().adCalls.add([this](const platform::AdCall& c) { calls.push_back(c.network + " " + c.call); });
+    engine().service<platform::AdSimulation>().calls.add([this](const platform::AdCall& c) { calls.push_back(c.network + " " + c.call); });
     json canvas = {{"id", 1}, {"name", "Canvas"}, {"layer", "UI"},
                    {"components", json::array({{{"type", "UiRect"}, {"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {0, 0}}}})}};
     json dialog = {{"id", 95}, {"prefab", "ConsentDialog"}, {"parent", 1}};

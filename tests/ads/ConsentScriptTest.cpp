@@ -13,11 +13,12 @@
 
 #include "AdsWorld.h"
 #include "ads/ConsentScript.h"
-#include "platform/Button.h"
-#include "platform/Clock.h"
-#include "platform/Engine.h"
 #include "platform/TempDir.h"
 #include "platform/TestEngine.h"
+#include "platform/ads/AdSimulation.h"
+#include "platform/base/Clock.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Button.h"
 
 namespace ads::tests {
 namespace {
@@ -60,7 +61,7 @@ public:
               .dataDir = data,
               .keepLog = false}) {
     engine().log().addListener([this](std::string_view line) { log.emplace_back(line); });
-    engine().signals().adCalls.add([this](const platform::AdCall& c) { calls.push_back(c); });
+    engine().service<platform::AdSimulation>().calls.add([this](const platform::AdCall& c) { calls.push_back(c); });
     engine().signals().urlOpened.add([this](const std::string& url) { urls.push_back(url); });
     engine().scenes().addScene("NewMainMenu", std::move(scene));
   }

@@ -14,10 +14,10 @@
 
 #include "Gadget.h"
 #include "app/ScriptDriver.h"
-#include "platform/Clock.h"
-#include "platform/Engine.h"
+#include "app/registerPlatform.h"
 #include "platform/TestEngine.h"
-#include "platform/registerPlatform.h"
+#include "platform/base/Clock.h"
+#include "platform/core/Engine.h"
 
 namespace app::tests {
 

@@ -8,10 +8,11 @@
 
 #include <fmt/format.h>
 
-#include "platform/Collision.h"
-#include "platform/Engine.h"
-#include "platform/Sequence.h"
-#include "platform/TypeBuilder.h"
+#include "platform/ads/AdSimulation.h"
+#include "platform/core/Collision.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Sequence.h"
+#include "platform/core/TypeBuilder.h"
 
 namespace app::tests {
 
@@ -50,8 +51,8 @@ public:
     engine().analytics().sdkEvent("level_end", "level", "3");
   }
   void Ad() {
-    engine().signals().adCalls.notify({"banner.load", "Admob", "unit-1", std::map<std::string, std::string>{{"npa", "1"}}});
-    engine().signals().adCalls.notify({"banner.show", "Kestrel", "Menu", std::nullopt});
+    engine().service<platform::AdSimulation>().calls.notify({"banner.load", "Admob", "unit-1", std::map<std::string, std::string>{{"npa", "1"}}});
+    engine().service<platform::AdSimulation>().calls.notify({"banner.show", "Kestrel", "Menu", std::nullopt});
   }
   void Roll() { engine().log().write(fmt::format("roll {}", engine().random().range(0, 1000000))); }
 

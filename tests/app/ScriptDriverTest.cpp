@@ -8,10 +8,10 @@
 #include <streambuf>
 
 #include "DriverHarness.h"
-#include "platform/AdSimulation.h"
-#include "platform/AdmobAds.h"
-#include "platform/KestrelAds.h"
 #include "platform/FileHelpers.h"
+#include "platform/ads/AdSimulation.h"
+#include "platform/ads/AdmobAds.h"
+#include "platform/ads/KestrelAds.h"
 
 namespace app::tests {
 namespace {

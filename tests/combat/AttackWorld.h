@@ -9,10 +9,10 @@
 
 #include "app/registerAll.h"
 #include "combat/attackontruck.h"
-#include "platform/BoxCollider.h"
-#include "platform/Engine.h"
 #include "platform/TestEngine.h"
-#include "platform/Transform.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/BoxCollider.h"
 
 namespace combat::tests {
 

@@ -8,7 +8,7 @@
 
 #include "AttackWorld.h"
 #include "combat/Bullet.h"
-#include "platform/Object.h"
+#include "platform/core/Object.h"
 
 namespace combat::tests {
 namespace {

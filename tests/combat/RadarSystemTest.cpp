@@ -10,8 +10,8 @@
 
 #include "RadarWorld.h"
 #include "combat/RadarSystem.h"
-#include "platform/Object.h"
-#include "platform/Transform.h"
+#include "platform/core/Object.h"
+#include "platform/core/Transform.h"
 
 namespace combat::tests {
 namespace {

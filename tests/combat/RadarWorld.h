@@ -10,9 +10,9 @@
 #include <stb_image_write.h>
 
 #include "app/registerAll.h"
-#include "platform/Engine.h"
-#include "platform/Gui.h"
 #include "platform/TestEngine.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Gui.h"
 
 namespace combat::tests {
 

@@ -8,8 +8,8 @@
 #include "app/registerAll.h"
 #include "combat/EnemyRadar.h"
 #include "combat/Radar.h"
-#include "platform/Object.h"
-#include "platform/Transform.h"
+#include "platform/core/Object.h"
+#include "platform/core/Transform.h"
 
 namespace combat::tests {
 namespace {

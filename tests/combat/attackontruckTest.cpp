@@ -11,8 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "AttackWorld.h"
-#include "platform/Object.h"
-#include "platform/TerrainCollider.h"
+#include "platform/core/Object.h"
+#include "platform/physics/TerrainCollider.h"
 
 namespace combat::tests {
 namespace {

@@ -8,9 +8,9 @@
 
 #include "AttackWorld.h"
 #include "combat/bombexplosionscript.h"
-#include "platform/BoxCollider.h"
-#include "platform/Object.h"
-#include "platform/Rigidbody.h"
+#include "platform/core/Object.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "vehicles/CarRotate.h"
 
 namespace combat::tests {

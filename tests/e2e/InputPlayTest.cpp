@@ -9,13 +9,13 @@
 #include <gtest/gtest.h>
 
 #include "app/registerAll.h"
-#include "platform/AdOverlay.h"
-#include "platform/BuildSettings.h"
-#include "platform/Button.h"
-#include "platform/Engine.h"
-#include "platform/InputRouter.h"
 #include "platform/TestEngine.h"
-#include "platform/UiRect.h"
+#include "platform/ads/AdOverlay.h"
+#include "platform/core/Engine.h"
+#include "platform/input/InputRouter.h"
+#include "platform/scene/BuildSettings.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/UiRect.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "app/registerAll.h"
-#include "platform/BuildSettings.h"
-#include "platform/Button.h"
-#include "platform/Engine.h"
-#include "platform/Rigidbody.h"
 #include "platform/TestEngine.h"
-#include "platform/WheelCollider.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/scene/BuildSettings.h"
+#include "platform/ui/Button.h"
 #include "play/GameManagerScript.h"
 #include "vehicles/CarRotate.h"
 

@@ -2,8 +2,8 @@
 // rewarded unlock, and the roads into a level and a stunt scene.
 #include "frontend/MMController.h"
 #include "frontend/MenuWorld.h"
-#include "platform/Image.h"
-#include "platform/SceneLoadOperation.h"
+#include "platform/scene/SceneLoadOperation.h"
+#include "platform/ui/Image.h"
 #include "play/LevelContainer.h"
 
 namespace frontend::tests {

@@ -8,12 +8,12 @@
 #include "frontend/PlayUIAnim.h"
 #include "frontend/RotateLoading.h"
 #include "frontend/hintLoading.h"
-#include "platform/AudioSource.h"
-#include "platform/PanelAnimation.h"
-#include "platform/ScreenCapture.h"
-#include "platform/Text.h"
-#include "platform/TweenOnEnable.h"
-#include "platform/TweenPosition.h"
+#include "platform/anim/TweenOnEnable.h"
+#include "platform/anim/TweenPosition.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/render/ScreenCapture.h"
+#include "platform/ui/PanelAnimation.h"
+#include "platform/ui/Text.h"
 
 namespace frontend::tests {
 namespace {

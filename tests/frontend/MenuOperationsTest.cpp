@@ -1,9 +1,9 @@
 // The menu controller's small operations: graphics choice, coin label, store pages, sounds.
 #include "frontend/MMController.h"
 #include "frontend/MenuWorld.h"
-#include "platform/AudioSource.h"
-#include "platform/Renderer.h"
-#include "platform/Text.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Text.h"
 
 namespace frontend::tests {
 namespace {

@@ -6,8 +6,8 @@
 #include "frontend/MMController.h"
 #include "frontend/MenuWorld.h"
 #include "frontend/exit.h"
-#include "platform/AudioSource.h"
-#include "platform/Image.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/ui/Image.h"
 #include "play/LevelContainer.h"
 #include "props/Env.h"
 

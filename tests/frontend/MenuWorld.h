@@ -13,10 +13,10 @@
 
 #include "app/registerAll.h"
 #include "frontend/MMController.h"
-#include "platform/Button.h"
-#include "platform/Engine.h"
-#include "platform/PanelAnimation.h"
 #include "platform/TestEngine.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/PanelAnimation.h"
 
 namespace frontend::tests {
 

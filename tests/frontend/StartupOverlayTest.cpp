@@ -2,7 +2,7 @@
 // the direct path when a level returns to the menu.
 #include "frontend/MMController.h"
 #include "frontend/MenuWorld.h"
-#include "platform/Image.h"
+#include "platform/ui/Image.h"
 
 namespace frontend::tests {
 namespace {

@@ -9,13 +9,13 @@
 
 #include "app/registerAll.h"
 #include "frontend/swipejhaz.h"
-#include "platform/BuildSettings.h"
-#include "platform/Button.h"
-#include "platform/Clock.h"
-#include "platform/Engine.h"
 #include "platform/TestEngine.h"
-#include "platform/Text.h"
-#include "platform/UiRect.h"
+#include "platform/base/Clock.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/BuildSettings.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiRect.h"
 #include "play/GameManagerScript.h"
 
 namespace frontend::tests {

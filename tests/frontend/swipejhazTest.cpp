@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "frontend/swipejhaz.h"
-#include "platform/AudioSource.h"
-#include "platform/TouchGestures.h"
-#include "platform/TweenPosition.h"
+#include "platform/anim/TweenPosition.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/input/TouchGestures.h"
 #include "play/GameManagerScript.h"
 #include "swipejhazWorld.h"
 

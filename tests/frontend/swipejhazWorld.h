@@ -11,11 +11,11 @@
 
 #include "app/registerAll.h"
 #include "frontend/swipejhaz.h"
-#include "platform/Clock.h"
-#include "platform/Engine.h"
-#include "platform/Image.h"
 #include "platform/TestEngine.h"
-#include "platform/Text.h"
+#include "platform/base/Clock.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace frontend::tests {
 

@@ -12,9 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Engine.h"
 #include "platform/Probe.h"
 #include "platform/TestEngine.h"
+#include "platform/core/Engine.h"
 
 namespace platform::tests {
 

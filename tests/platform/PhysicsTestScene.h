@@ -7,19 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "platform/BicycleController.h"
-#include "platform/BicycleInputHub.h"
-#include "platform/BoxCollider.h"
-#include "platform/CarController.h"
-#include "platform/Engine.h"
-#include "platform/MotorbikeController.h"
-#include "platform/PhysicsWorld.h"
-#include "platform/Rigidbody.h"
-#include "platform/SphereCollider.h"
-#include "platform/TerrainCollider.h"
+#include "app/registerPlatform.h"
 #include "platform/TestEngine.h"
-#include "platform/WheelCollider.h"
-#include "platform/registerPlatform.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/physics/TerrainCollider.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/vehicles/BicycleController.h"
+#include "platform/vehicles/BicycleInputHub.h"
+#include "platform/vehicles/CarController.h"
+#include "platform/vehicles/MotorbikeController.h"
 
 namespace platform::tests {
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/Collision.h"
-#include "platform/Engine.h"
-#include "platform/Event.h"
-#include "platform/Object.h"
-#include "platform/Sequence.h"
-#include "platform/TypeBuilder.h"
+#include "platform/core/Collision.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Event.h"
+#include "platform/core/Object.h"
+#include "platform/core/Sequence.h"
+#include "platform/core/TypeBuilder.h"
 
 namespace platform::tests {
 

@@ -12,16 +12,16 @@
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 
-#include "platform/Button.h"
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/Image.h"
-#include "platform/Renderer.h"
+#include "app/registerPlatform.h"
 #include "platform/TestEngine.h"
-#include "platform/Text.h"
-#include "platform/TypeBuilder.h"
-#include "platform/UiRect.h"
-#include "platform/registerPlatform.h"
+#include "platform/camera/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/core/TypeBuilder.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiRect.h"
 
 namespace platform::tests {
 

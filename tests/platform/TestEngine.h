@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/BuildSettings.h"
-#include "platform/Clock.h"
-#include "platform/Engine.h"
 #include "platform/TempDir.h"
-#include "platform/TypeRegistry.h"
+#include "platform/base/Clock.h"
+#include "platform/core/Engine.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/scene/BuildSettings.h"
 
 namespace platform::tests {
 

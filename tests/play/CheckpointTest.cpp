@@ -2,9 +2,9 @@
 // that checkpoint spent, and other colliders change nothing. Also the two passive HUD components.
 #include "UIControllerFixture.h"
 
-#include "platform/FieldCodec.h"
-#include "platform/Image.h"
-#include "platform/TypeRegistry.h"
+#include "platform/core/FieldCodec.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/ui/Image.h"
 #include "play/GameManagerScript.h"
 #include "play/HPScript.h"
 #include "play/checkpoint.h"

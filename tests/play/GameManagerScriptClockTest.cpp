@@ -1,9 +1,9 @@
 // The level clock: its display, the low-time warning at 00:22, the time-out at 00:00 and extra time.
 #include "GameManagerScriptFixture.h"
 
-#include "platform/AudioSource.h"
-#include "platform/Text.h"
-#include "platform/VirtualCamera.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/camera/VirtualCamera.h"
+#include "platform/ui/Text.h"
 
 namespace play::tests {
 namespace {

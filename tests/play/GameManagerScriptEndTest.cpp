@@ -1,8 +1,8 @@
 // How a level ends: the first end event wins, the stunt gate, the last kill and the crash flag.
 #include "GameManagerScriptFixture.h"
 
-#include "platform/DrivingCamera.h"
-#include "platform/VirtualCamera.h"
+#include "platform/camera/VirtualCamera.h"
+#include "platform/vehicles/DrivingCamera.h"
 
 namespace play::tests {
 namespace {

@@ -13,10 +13,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/Engine.h"
+#include "app/registerPlatform.h"
 #include "platform/TestEngine.h"
-#include "platform/Text.h"
-#include "platform/registerPlatform.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Text.h"
 #include "play/GameManagerScript.h"
 #include "play/UIController.h"
 #include "play/registerPlay.h"

@@ -1,12 +1,12 @@
 // The level controller's activation, revive at a checkpoint, vehicle release and manual reset.
 #include "GameManagerScriptFixture.h"
 
-#include "platform/Animator.h"
-#include "platform/BicycleInputHub.h"
-#include "platform/Button.h"
-#include "platform/MotorbikeController.h"
-#include "platform/Rigidbody.h"
-#include "platform/VirtualCamera.h"
+#include "platform/anim/Animator.h"
+#include "platform/camera/VirtualCamera.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/Button.h"
+#include "platform/vehicles/BicycleInputHub.h"
+#include "platform/vehicles/MotorbikeController.h"
 
 namespace play::tests {
 namespace {

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/Engine.h"
+#include "app/registerPlatform.h"
 #include "platform/TestEngine.h"
-#include "platform/registerPlatform.h"
+#include "platform/core/Engine.h"
 #include "play/registerPlay.h"
 
 namespace play {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/Rigidbody.h"
+#include "platform/physics/Rigidbody.h"
 #include "play/StuntManager.h"
 
 namespace play::tests {

@@ -10,11 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "app/registerAll.h"
-#include "platform/Clock.h"
-#include "platform/Engine.h"
-#include "platform/Rigidbody.h"
 #include "platform/TestEngine.h"
-#include "platform/Text.h"
+#include "platform/base/Clock.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/Text.h"
 #include "play/GameManagerScript.h"
 #include "play/UIController.h"
 

@@ -11,12 +11,13 @@
 #include <nlohmann/json.hpp>
 
 #include "app/registerAll.h"
-#include "platform/AdCall.h"
-#include "platform/Analytics.h"
-#include "platform/Clock.h"
-#include "platform/Engine.h"
 #include "platform/TestEngine.h"
-#include "platform/Text.h"
+#include "platform/ads/AdCall.h"
+#include "platform/ads/AdSimulation.h"
+#include "platform/base/Clock.h"
+#include "platform/core/Engine.h"
+#include "platform/services/Analytics.h"
+#include "platform/ui/Text.h"
 #include "play/UIController.h"
 
 namespace play::tests {
@@ -184,7 +185,7 @@ public:
     engine().scenes().addScene("NewMainMenu", json{{"objects", json::array()}});
     engine().log().addListener([this](std::string_view line) { log.emplace_back(line); });
     engine().analytics().addListener([this](const platform::AnalyticsEvent& e) { events.push_back(e); });
-    engine().signals().adCalls.add([this](const platform::AdCall& c) {
+    engine().service<platform::AdSimulation>().calls.add([this](const platform::AdCall& c) {
       ads.push_back({engine().time().frameCount(), c});
     });
   }

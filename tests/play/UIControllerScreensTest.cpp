@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "ads/AdsManager.h"
-#include "frontend/MMControllerStatics.h"
-#include "platform/AudioListener.h"
-#include "platform/AudioSource.h"
+#include "common/MMControllerStatics.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
 #include "play/GameManagerScript.h"
 #include "play/LevelContainer.h"
 #include "play/UIControllerFixture.h"

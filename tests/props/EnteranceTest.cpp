@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "app/registerAll.h"
-#include "platform/BoxCollider.h"
-#include "platform/Collision.h"
-#include "platform/Engine.h"
-#include "platform/Rigidbody.h"
 #include "platform/TestEngine.h"
-#include "platform/TweenRotation.h"
+#include "platform/anim/TweenRotation.h"
+#include "platform/core/Collision.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "props/Enterance.h"
 
 namespace props::tests {

@@ -3,10 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/registerAll.h"
-#include "platform/Button.h"
-#include "platform/Engine.h"
-#include "platform/PanelAnimation.h"
 #include "platform/TestEngine.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/PanelAnimation.h"
 #include "props/Fading.h"
 
 namespace props::tests {

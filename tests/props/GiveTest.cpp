@@ -6,13 +6,13 @@
 #include <nlohmann/json.hpp>
 
 #include "app/registerAll.h"
-#include "platform/BoxCollider.h"
-#include "platform/Collision.h"
-#include "platform/Component.h"
-#include "platform/Engine.h"
-#include "platform/Rigidbody.h"
-#include "platform/SceneManager.h"
 #include "platform/TestEngine.h"
+#include "platform/core/Collision.h"
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/SceneManager.h"
 #include "props/Give.h"
 
 namespace props::tests {

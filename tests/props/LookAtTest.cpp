@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/registerAll.h"
-#include "platform/Engine.h"
 #include "platform/TestEngine.h"
+#include "platform/core/Engine.h"
 #include "props/LookAt.h"
 
 namespace props::tests {

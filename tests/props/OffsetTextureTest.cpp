@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app/registerAll.h"
-#include "platform/Engine.h"
-#include "platform/MeshRenderer.h"
 #include "platform/TestEngine.h"
+#include "platform/core/Engine.h"
+#include "platform/render/MeshRenderer.h"
 #include "props/OffsetTexture.h"
 
 namespace props::tests {

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "app/registerAll.h"
-#include "platform/Animator.h"
-#include "platform/Engine.h"
 #include "platform/TestEngine.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Engine.h"
 #include "props/PlayAnimationScript.h"
 
 namespace props::tests {

@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Engine.h"
-#include "platform/Image.h"
+#include "app/registerPlatform.h"
 #include "platform/TestEngine.h"
-#include "platform/TweenPosition.h"
-#include "platform/TweenScale.h"
-#include "platform/registerPlatform.h"
+#include "platform/anim/TweenPosition.h"
+#include "platform/anim/TweenScale.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Image.h"
 #include "props/PlayTween.h"
 #include "props/registerProps.h"
 

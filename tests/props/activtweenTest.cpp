@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "app/registerAll.h"
-#include "platform/BoxCollider.h"
-#include "platform/Collision.h"
-#include "platform/Engine.h"
-#include "platform/Rigidbody.h"
 #include "platform/TestEngine.h"
-#include "platform/TweenPosition.h"
+#include "platform/anim/TweenPosition.h"
+#include "platform/core/Collision.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "props/activtween.h"
 
 namespace props::tests {

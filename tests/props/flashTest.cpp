@@ -6,9 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/registerAll.h"
-#include "platform/Engine.h"
-#include "platform/SceneManager.h"
 #include "platform/TestEngine.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/SceneManager.h"
 #include "play/GameManagerScript.h"
 #include "props/flash.h"
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "app/registerAll.h"
-#include "platform/Engine.h"
 #include "platform/TestEngine.h"
+#include "platform/core/Engine.h"
 #include "props/followplane.h"
 
 namespace props::tests {

@@ -4,9 +4,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/registerAll.h"
-#include "platform/Engine.h"
-#include "platform/Scheduler.h"
 #include "platform/TestEngine.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scheduler.h"
 #include "props/TweenController.h"
 #include "props/tweendis.h"
 

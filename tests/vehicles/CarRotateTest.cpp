@@ -10,15 +10,15 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/Animator.h"
-#include "platform/BicycleInputHub.h"
-#include "platform/BoxCollider.h"
-#include "platform/Collision.h"
-#include "platform/Engine.h"
-#include "platform/Rigidbody.h"
+#include "app/registerPlatform.h"
 #include "platform/TestEngine.h"
-#include "platform/WheelCollider.h"
-#include "platform/registerPlatform.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Collision.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/vehicles/BicycleInputHub.h"
 #include "play/registerPlay.h"
 #include "vehicles/CarRotate.h"
 #include "vehicles/registerVehicles.h"

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Animator.h"
-#include "platform/Collision.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Collision.h"
 #include "play/GameManagerScriptFixture.h"
 #include "vehicles/CarRotate.h"
 #include "vehicles/bikescript.h"

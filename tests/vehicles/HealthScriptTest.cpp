@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "combat/RadarSystem.h"
 #include "HealthWorld.h"
+#include "combat/RadarSystem.h"
 
 namespace vehicles::tests {
 namespace {

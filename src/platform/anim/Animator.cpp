@@ -1,0 +1,155 @@
+#include "platform/anim/Animator.h"
+
+#include <fmt/format.h>
+
+#include "platform/core/Engine.h"
+
+namespace platform {
+
+namespace {
+const AnimatorState openState{"", 1.0f, {}};
+}
+
+const AnimatorState* Animator::findState(int layer, std::string_view state) const {
+  if (layer < 0 || static_cast<std::size_t>(layer) >= layers.size()) return nullptr;
+  const auto& states = layers[static_cast<std::size_t>(layer)].states;
+  if (states.empty()) return &openState;
+  for (const auto& s : states)
+    if (s.name == state) return &s;
+  return nullptr;
+}
+
+void Animator::fit() {
+  // Layers may be edited after creation (scene data, the driver); keep one playing slot per layer.
+  while (playing_.size() < layers.size()) {
+    Playing p;
+    p.current = layers[playing_.size()].defaultState;
+    playing_.push_back(std::move(p));
+  }
+  playing_.resize(layers.size());
+  currentNames_.resize(layers.size());
+  for (std::size_t i = 0; i < layers.size(); ++i) currentNames_[i] = playing_[i].current;
+}
+
+bool Animator::check(int layer, std::string_view state, const char* what) {
+  fit();
+  if (layer < 0 || static_cast<std::size_t>(layer) >= layers.size()) {
+    engine().log().write(fmt::format("Animator on \"{}\": {} \"{}\": there is no layer {}", object().name(), what, state, layer));
+    return false;
+  }
+  if (!findState(layer, state)) {
+    engine().log().write(fmt::format("Animator on \"{}\": {} \"{}\": layer {} has no such state", object().name(), what, state, layer));
+    return false;
+  }
+  return true;
+}
+
+void Animator::enter(int layer, const AnimatorState& state, float duration) {
+  Playing& p = playing_[static_cast<std::size_t>(layer)];
+  p.entered = true;
+  // An open layer's states carry no names of their own; the name played is the one to report.
+  const std::string& name = state.name.empty() ? (p.next.empty() ? p.current : p.next) : state.name;
+  const bool first = enteredStates_.emplace(layer, name).second;
+  std::vector<std::string> refused;
+  AnimatorClip clip(engine().types(), state.curves, duration, first ? &refused : nullptr);
+  for (AnimatorClip& earlier : p.clips) earlier.handOver(clip);
+  std::erase_if(p.clips, [](const AnimatorClip& c) { return c.finished(); });
+  if (!clip.finished()) p.clips.push_back(std::move(clip));
+  for (const std::string& why : refused)
+    engine().log().write(fmt::format("Animator on \"{}\": state \"{}\": {}", object().name(), name, why));
+}
+
+void Animator::Play(std::string_view state, int layer) {
+  if (!check(layer, state, "Play")) return;
+  Playing& p = playing_[static_cast<std::size_t>(layer)];
+  std::vector<AnimatorClip> running = std::move(p.clips);
+  p = Playing{};
+  p.clips = std::move(running);
+  p.current = std::string(state);
+  fit();
+  const AnimatorState& s = *findState(layer, state);
+  enter(layer, s, s.length);
+}
+
+void Animator::CrossFade(std::string_view state, float normalizedTime, int layer) {
+  if (normalizedTime <= 0) return Play(state, layer);
+  if (!check(layer, state, "CrossFade")) return;
+  Playing& p = playing_[static_cast<std::size_t>(layer)];
+  const AnimatorState& s = *findState(layer, state);
+  p.next = std::string(state);
+  p.blend = 0;
+  p.blendLength = normalizedTime * s.length;
+  enter(layer, s, p.blendLength);
+}
+
+std::string Animator::currentState(int layer) const {
+  if (layer < 0 || static_cast<std::size_t>(layer) >= playing_.size()) {
+    if (layer >= 0 && static_cast<std::size_t>(layer) < layers.size()) return layers[static_cast<std::size_t>(layer)].defaultState;
+    return {};
+  }
+  return playing_[static_cast<std::size_t>(layer)].current;
+}
+
+std::string Animator::nextState(int layer) const {
+  if (layer < 0 || static_cast<std::size_t>(layer) >= playing_.size()) return {};
+  return playing_[static_cast<std::size_t>(layer)].next;
+}
+
+bool Animator::isInTransition(int layer) const { return !nextState(layer).empty(); }
+
+bool Animator::isPlaying(std::string_view state, int layer) const {
+  return currentState(layer) == state || (isInTransition(layer) && nextState(layer) == state);
+}
+
+float Animator::stateTime(int layer) const {
+  if (layer < 0 || static_cast<std::size_t>(layer) >= playing_.size()) return 0;
+  return playing_[static_cast<std::size_t>(layer)].time;
+}
+
+bool Animator::GetBool(std::string_view name) const {
+  auto it = bools_.find(name);
+  return it != bools_.end() && it->second;
+}
+
+float Animator::GetFloat(std::string_view name) const {
+  auto it = floats_.find(name);
+  return it == floats_.end() ? 0.0f : it->second;
+}
+
+void Animator::onCreate() { fit(); }
+
+void Animator::onFrame() { advance(engine().time().deltaTime()); }
+
+void Animator::advance(double dt) {
+  fit();
+  const float step = static_cast<float>(dt);
+  for (std::size_t i = 0; i < playing_.size(); ++i) {
+    Playing& p = playing_[i];
+    if (!p.entered) {
+      // The default state starts its clip here rather than at creation, once every object the
+      // curves name has been made and loaded.
+      p.entered = true;
+      if (const AnimatorState* s = p.current.empty() ? nullptr : findState(static_cast<int>(i), p.current))
+        enter(static_cast<int>(i), *s, s->length);
+    }
+    for (AnimatorClip& clip : p.clips) clip.advance(step);
+    std::erase_if(p.clips, [](const AnimatorClip& c) { return c.finished(); });
+    p.time += step;
+    if (p.next.empty()) continue;
+    p.blend += step;
+    if (p.blend >= p.blendLength) {
+      // The blend started with the new state at its beginning, so it has run as long as the blend.
+      p.current = std::move(p.next);
+      p.time = p.blend;
+      p.next.clear();
+      p.blend = p.blendLength = 0;
+    }
+  }
+  fit();
+}
+
+void Animator::reflect(TypeBuilder<Animator>& t) {
+  t.field("layers", &Animator::layers).readOnly("currentStates", &Animator::currentNames_);
+}
+
+}  // namespace platform

@@ -1,0 +1,167 @@
+#include "platform/audio/AudioMixer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <SDL.h>
+#include <fmt/format.h>
+
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+
+namespace platform {
+
+namespace {
+void callback(void* user, Uint8* stream, int bytes) {
+  static_cast<AudioMixer*>(user)->mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(2 * sizeof(float)));
+}
+}  // namespace
+
+AudioMixer::AudioMixer(Engine& engine) : engine_(engine) {}
+
+AudioMixer::~AudioMixer() {
+  if (device_) {
+    SDL_CloseAudioDevice(device_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+}
+
+bool AudioMixer::start() {
+  if (device_) return true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    engine_.log().write(fmt::format("Sound is off: {}", SDL_GetError()));
+    return false;
+  }
+  SDL_AudioSpec want{};
+  want.freq = sampleRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  want.callback = callback;
+  want.userdata = this;
+  SDL_AudioSpec have{};
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (!device_) {
+    engine_.log().write(fmt::format("Sound is off: no audio device ({})", SDL_GetError()));
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  SDL_PauseAudioDevice(device_, 0);
+  return true;
+}
+
+const AudioClip* AudioMixer::clip(const std::string& name) {
+  if (name.empty()) return nullptr;
+  if (auto it = clips_.find(name); it != clips_.end()) return it->second.get();
+  if (missing_.count(name)) return nullptr;
+  const std::string file = (engine_.build().contentDir / "sounds" / (name + ".wav")).string();
+  SDL_AudioSpec wav{};
+  Uint8* data = nullptr;
+  Uint32 length = 0;
+  if (name.find("..") != std::string::npos || !SDL_LoadWAV(file.c_str(), &wav, &data, &length)) {
+    engine_.log().write(fmt::format("Sound \"{}\" not found: no readable {}", name, file));
+    missing_.insert(name);
+    return nullptr;
+  }
+  SDL_AudioCVT cvt;
+  if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, 2, sampleRate) < 0) {
+    SDL_FreeWAV(data);
+    engine_.log().write(fmt::format("Sound \"{}\" cannot be converted: {}", name, SDL_GetError()));
+    missing_.insert(name);
+    return nullptr;
+  }
+  std::vector<Uint8> buffer(static_cast<std::size_t>(length) * static_cast<std::size_t>(std::max(1, cvt.len_mult)));
+  std::memcpy(buffer.data(), data, length);
+  SDL_FreeWAV(data);
+  cvt.buf = buffer.data();
+  cvt.len = static_cast<int>(length);
+  if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
+    engine_.log().write(fmt::format("Sound \"{}\" cannot be converted: {}", name, SDL_GetError()));
+    missing_.insert(name);
+    return nullptr;
+  }
+  const int bytes = cvt.needed ? cvt.len_cvt : static_cast<int>(length);
+  auto c = std::make_unique<AudioClip>();
+  c->samples.resize(static_cast<std::size_t>(bytes) / sizeof(float));
+  std::memcpy(c->samples.data(), buffer.data(), c->samples.size() * sizeof(float));
+  return clips_.emplace(name, std::move(c)).first->second.get();
+}
+
+void AudioMixer::update() {
+  audible_ = false;
+  for (AudioListener* l : engine_.findAllByType<AudioListener>())
+    if (l->hearing()) audible_ = true;
+  std::map<const AudioSource*, Seen> now;
+  std::vector<std::pair<const AudioSource*, Voice>> starts;
+  std::map<const AudioSource*, float> volumes;
+  std::vector<Voice> oneShots;
+  std::map<const AudioSource*, int> oneShotsSeen;
+  for (AudioSource* s : engine_.findAllByType<AudioSource>()) {
+    if (!s->isActiveAndEnabled()) continue;
+    auto seenCount = oneShotsSeen_.find(s);
+    const int fired = s->oneShotCount() - (seenCount == oneShotsSeen_.end() ? 0 : seenCount->second);
+    if (fired > 0) {
+      // Each one-shot since the last update gets its own voice; the source keeps only the latest few.
+      const std::deque<std::string>& recent = s->recentOneShots();
+      const std::size_t n = std::min(static_cast<std::size_t>(fired), recent.size());
+      for (auto it = recent.end() - static_cast<std::ptrdiff_t>(n); it != recent.end(); ++it)
+        if (const AudioClip* c = clip(*it)) oneShots.push_back(Voice{c, 0, s->volume(), false});
+    }
+    oneShotsSeen[s] = s->oneShotCount();
+    if (!s->isPlaying()) continue;
+    Seen seen{s->playTime(), s->clip};
+    auto it = seen_.find(s);
+    // A source is (re)started when it was not playing last frame, its clip changed, or its play time went back.
+    const bool restarted = it == seen_.end() || it->second.clip != s->clip || seen.playTime < it->second.playTime;
+    now[s] = seen;
+    volumes[s] = s->volume();
+    if (restarted)
+      if (const AudioClip* c = clip(s->clip)) starts.push_back({s, Voice{c, 0, s->volume(), s->loop}});
+  }
+  seen_ = std::move(now);
+  oneShotsSeen_ = std::move(oneShotsSeen);
+  std::lock_guard lock(mutex_);
+  oneShots_.insert(oneShots_.end(), oneShots.begin(), oneShots.end());
+  master_ = audible_ ? 1.0f : 0.0f;
+  for (auto& [s, v] : starts) voices_[s] = v;
+  for (auto it = voices_.begin(); it != voices_.end();) {
+    auto vol = volumes.find(it->first);
+    if (vol == volumes.end()) {
+      it = voices_.erase(it);  // the source stopped, or is gone
+      continue;
+    }
+    it->second.volume = vol->second;
+    ++it;
+  }
+}
+
+std::size_t AudioMixer::voices() const {
+  std::lock_guard lock(mutex_);
+  return voices_.size() + oneShots_.size();
+}
+
+void AudioMixer::mix(float* out, int frames) {
+  std::fill(out, out + static_cast<std::size_t>(frames) * 2, 0.0f);
+  std::lock_guard lock(mutex_);
+  // Adds one voice into the buffer; true when it has played to its end.
+  auto play = [&](Voice& v) {
+    const std::size_t length = v.clip->frames();
+    const float gain = v.volume * master_;
+    for (int f = 0; f < frames && length > 0; ++f) {
+      if (v.position >= length) {
+        if (!v.loop) break;
+        v.position = 0;
+      }
+      out[2 * f] += v.clip->samples[2 * v.position] * gain;
+      out[2 * f + 1] += v.clip->samples[2 * v.position + 1] * gain;
+      ++v.position;
+    }
+    return !v.loop && v.position >= length;
+  };
+  for (auto it = voices_.begin(); it != voices_.end();) it = play(it->second) ? voices_.erase(it) : std::next(it);
+  std::erase_if(oneShots_, play);
+  for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+}  // namespace platform

@@ -1,0 +1,58 @@
+// Where a frame's time goes: logic (the engine's frame without the physics world), physics (the
+// world's steps) and drawing, in milliseconds, with medians over the last frames for the F3 overlay
+// and the frame benchmark.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+
+#include "platform/core/Engine.h"
+
+namespace platform {
+
+/// The frame-time service (`engine.service<platform::FrameStats>()`). Main thread only.
+class FrameStats {
+public:
+  static constexpr std::size_t window = 120;
+
+  struct Sample {
+    double frame = 0, logic = 0, physics = 0, draw = 0;
+  };
+
+  explicit FrameStats(Engine&) {}
+
+  /// Adds physics time spent during the current frame (called by `TimedPhysics`).
+  void addPhysics(double ms) { physicsNow_ += ms; }
+  /// Closes one frame: `frameMs` from the start of one frame to the next, `runMs` spent in
+  /// Engine::runFrame (physics included), `drawMs` in drawing.
+  void endFrame(double frameMs, double runMs, double drawMs);
+  /// The frame closed last (zeros before the first).
+  Sample last() const { return count_ ? samples_[(count_ - 1) % window] : Sample{}; }
+  /// Medians of each column over the last `window` frames (zeros before the first frame).
+  Sample median() const;
+  std::size_t frames() const { return count_; }
+
+private:
+  std::array<Sample, window> samples_{};
+  std::size_t count_ = 0;
+  double physicsNow_ = 0;
+};
+
+/// The engine's physics backend with its steps timed as physics time: it calls `step` (the world's
+/// own step) and adds the time taken to `stats`. The window loop installs it in place of the
+/// physics world's own adapter.
+class TimedPhysics final : public PhysicsBackend {
+public:
+  /// `step` advances the world; whatever it refers to, and `stats`, must outlive this backend.
+  TimedPhysics(std::function<void(double)> step, FrameStats& stats) : step_(std::move(step)), stats_(stats) {}
+  void step(double dt) override;
+
+private:
+  std::function<void(double)> step_;
+  FrameStats& stats_;
+};
+
+}  // namespace platform

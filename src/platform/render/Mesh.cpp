@@ -1,0 +1,222 @@
+#include "platform/render/Mesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+
+namespace platform {
+
+namespace {
+constexpr float pi = 3.14159265358979f;
+
+void addQuad(Mesh& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n, Vec2 uvMin = {0, 0}, Vec2 uvMax = {1, 1}) {
+  const auto base = static_cast<std::uint32_t>(m.vertices.size());
+  m.vertices.push_back({a, n, {uvMin.x, uvMin.y}});
+  m.vertices.push_back({b, n, {uvMax.x, uvMin.y}});
+  m.vertices.push_back({c, n, {uvMax.x, uvMax.y}});
+  m.vertices.push_back({d, n, {uvMin.x, uvMax.y}});
+  m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+// A ring of vertices at height y with radius r; `v` is the texture row.
+void addRing(Mesh& m, int segments, float y, float r, float v, float normalY) {
+  for (int i = 0; i <= segments; ++i) {
+    const float a = 2.0f * pi * static_cast<float>(i) / static_cast<float>(segments);
+    const Vec3 dir(std::sin(a), 0.0f, std::cos(a));
+    Vec3 n = dir * std::sqrt(std::max(0.0f, 1.0f - normalY * normalY)) + Vec3(0, normalY, 0);
+    m.vertices.push_back({dir * r + Vec3(0, y, 0), glm::normalize(n), {static_cast<float>(i) / segments, v}});
+  }
+}
+
+void joinRings(Mesh& m, std::uint32_t first, std::uint32_t second, int segments) {
+  for (int i = 0; i < segments; ++i) {
+    const std::uint32_t a = first + i, b = first + i + 1, c = second + i + 1, d = second + i;
+    m.indices.insert(m.indices.end(), {a, b, c, a, c, d});
+  }
+}
+
+void addDisc(Mesh& m, int segments, float y, float r, float normalY) {
+  const auto centre = static_cast<std::uint32_t>(m.vertices.size());
+  m.vertices.push_back({{0, y, 0}, {0, normalY, 0}, {0.5f, 0.5f}});
+  for (int i = 0; i <= segments; ++i) {
+    const float a = 2.0f * pi * static_cast<float>(i) / static_cast<float>(segments);
+    m.vertices.push_back({{std::sin(a) * r, y, std::cos(a) * r}, {0, normalY, 0}, {0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::cos(a)}});
+  }
+  for (int i = 0; i < segments; ++i) m.indices.insert(m.indices.end(), {centre, centre + 1 + i, centre + 2 + i});
+}
+}  // namespace
+
+Mesh Mesh::box() {
+  Mesh m;
+  const float h = 0.5f;
+  addQuad(m, {-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h}, {0, 0, 1});
+  addQuad(m, {h, -h, -h}, {-h, -h, -h}, {-h, h, -h}, {h, h, -h}, {0, 0, -1});
+  addQuad(m, {h, -h, h}, {h, -h, -h}, {h, h, -h}, {h, h, h}, {1, 0, 0});
+  addQuad(m, {-h, -h, -h}, {-h, -h, h}, {-h, h, h}, {-h, h, -h}, {-1, 0, 0});
+  addQuad(m, {-h, h, h}, {h, h, h}, {h, h, -h}, {-h, h, -h}, {0, 1, 0});
+  addQuad(m, {-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h}, {0, -1, 0});
+  return m;
+}
+
+Mesh Mesh::cylinder(int segments) {
+  segments = std::max(3, segments);
+  Mesh m;
+  const auto bottom = static_cast<std::uint32_t>(m.vertices.size());
+  addRing(m, segments, -1.0f, 0.5f, 0.0f, 0.0f);
+  const auto top = static_cast<std::uint32_t>(m.vertices.size());
+  addRing(m, segments, 1.0f, 0.5f, 1.0f, 0.0f);
+  joinRings(m, bottom, top, segments);
+  addDisc(m, segments, 1.0f, 0.5f, 1.0f);
+  addDisc(m, segments, -1.0f, 0.5f, -1.0f);
+  return m;
+}
+
+Mesh Mesh::sphere(int segments, int rings) {
+  segments = std::max(3, segments);
+  rings = std::max(2, rings);
+  Mesh m;
+  std::uint32_t previous = 0;
+  for (int r = 0; r <= rings; ++r) {
+    const float phi = pi * static_cast<float>(r) / static_cast<float>(rings);  // 0 at the bottom pole
+    const float y = -std::cos(phi);
+    const auto ring = static_cast<std::uint32_t>(m.vertices.size());
+    addRing(m, segments, 0.5f * y, 0.5f * std::sin(phi), static_cast<float>(r) / rings, y);
+    if (r > 0) joinRings(m, previous, ring, segments);
+    previous = ring;
+  }
+  return m;
+}
+
+Mesh Mesh::capsule(int segments, int rings) {
+  segments = std::max(3, segments);
+  rings = std::max(1, rings);
+  Mesh m;
+  std::uint32_t previous = 0;
+  bool first = true;
+  // The lower half-sphere centred at y = -0.5, then the upper one at +0.5; the gap between the two
+  // equators is the cylinder.
+  for (int half = 0; half < 2; ++half)
+    for (int r = 0; r <= rings; ++r) {
+      const float phi = 0.5f * pi * static_cast<float>(r) / static_cast<float>(rings) + (half ? 0.5f * pi : 0.0f);
+      const float y = -std::cos(phi);
+      const float centre = half ? 0.5f : -0.5f;
+      const auto ring = static_cast<std::uint32_t>(m.vertices.size());
+      addRing(m, segments, centre + 0.5f * y, 0.5f * std::sin(phi), (centre + 0.5f * y + 1.0f) * 0.5f, y);
+      if (!first) joinRings(m, previous, ring, segments);
+      previous = ring;
+      first = false;
+    }
+  return m;
+}
+
+Mesh Mesh::terrainStrip(const std::vector<float>& heights, float step, float width, float thickness) {
+  Mesh m;
+  if (heights.size() < 2) return m;
+  const float hw = width * 0.5f;
+  for (std::size_t i = 0; i + 1 < heights.size(); ++i) {
+    const float z0 = step * static_cast<float>(i), z1 = step * static_cast<float>(i + 1);
+    const Vec3 a(-hw, heights[i], z0), b(hw, heights[i], z0), c(hw, heights[i + 1], z1), d(-hw, heights[i + 1], z1);
+    Vec3 n = glm::cross(d - a, b - a);
+    n = glm::length(n) > 0 ? glm::normalize(n) : Vec3(0, 1, 0);
+    if (n.y < 0) n = -n;
+    const float u0 = static_cast<float>(i), u1 = static_cast<float>(i + 1);
+    addQuad(m, a, b, c, d, n, {0, u0}, {1, u1});
+    // The two long sides, down to the strip's thickness: a side-on camera sees one of them from
+    // whichever side of the track it films.
+    addQuad(m, {-hw, heights[i] - thickness, z0}, a, d, {-hw, heights[i + 1] - thickness, z1}, {-1, 0, 0}, {u0, 0}, {u1, 1});
+    addQuad(m, {hw, heights[i] - thickness, z0}, {hw, heights[i + 1] - thickness, z1}, c, b, {1, 0, 0}, {u0, 0}, {u1, 1});
+  }
+  return m;
+}
+
+std::optional<Mesh> Mesh::readObj(const std::filesystem::path& file, std::string& error) {
+  std::ifstream in(file);
+  if (!in) {
+    error = fmt::format("{}: cannot be read", file.string());
+    return std::nullopt;
+  }
+  std::vector<Vec3> positions, normals;
+  std::vector<Vec2> uvs;
+  Mesh m;
+  std::string line;
+  int lineNo = 0;
+  auto index = [](long i, std::size_t count) -> long { return i < 0 ? static_cast<long>(count) + i : i - 1; };
+  while (std::getline(in, line)) {
+    ++lineNo;
+    std::istringstream s(line);
+    std::string word;
+    s >> word;
+    if (word == "v") {
+      Vec3 p{0, 0, 0};
+      s >> p.x >> p.y >> p.z;
+      positions.push_back(p);
+    } else if (word == "vt") {
+      Vec2 t{0, 0};
+      s >> t.x >> t.y;
+      uvs.push_back(t);
+    } else if (word == "vn") {
+      Vec3 n{0, 1, 0};
+      s >> n.x >> n.y >> n.z;
+      normals.push_back(n);
+    } else if (word == "f") {
+      std::vector<std::uint32_t> face;
+      std::vector<bool> hasNormal;
+      std::string corner;
+      while (s >> corner) {
+        long vi = 0, ti = 0, ni = 0;
+        const auto first = corner.find('/');
+        const auto second = first == std::string::npos ? std::string::npos : corner.find('/', first + 1);
+        try {
+          vi = std::stol(corner.substr(0, first));
+          if (first != std::string::npos && second != first + 1)
+            ti = std::stol(corner.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1));
+          if (second != std::string::npos && second + 1 < corner.size()) ni = std::stol(corner.substr(second + 1));
+        } catch (const std::exception&) {
+          error = fmt::format("{}:{}: face corner \"{}\" is not a vertex reference", file.string(), lineNo, corner);
+          return std::nullopt;
+        }
+        const long v = index(vi, positions.size());
+        if (vi == 0 || v < 0 || v >= static_cast<long>(positions.size())) {
+          error = fmt::format("{}:{}: face names vertex {} of {}", file.string(), lineNo, vi, positions.size());
+          return std::nullopt;
+        }
+        MeshVertex vertex{positions[v], {0, 0, 0}, {0, 0}};
+        const long t = index(ti, uvs.size());
+        if (ti != 0 && t >= 0 && t < static_cast<long>(uvs.size())) vertex.uv = uvs[t];
+        const long n = index(ni, normals.size());
+        const bool normal = ni != 0 && n >= 0 && n < static_cast<long>(normals.size());
+        if (normal) vertex.normal = normals[n];
+        face.push_back(static_cast<std::uint32_t>(m.vertices.size()));
+        hasNormal.push_back(normal);
+        m.vertices.push_back(vertex);
+      }
+      if (face.size() < 3) continue;
+      const Vec3 fn = glm::cross(m.vertices[face[1]].position - m.vertices[face[0]].position,
+                                 m.vertices[face[2]].position - m.vertices[face[0]].position);
+      const Vec3 faceNormal = glm::length(fn) > 0 ? glm::normalize(fn) : Vec3(0, 1, 0);
+      for (std::size_t i = 0; i < face.size(); ++i)
+        if (!hasNormal[i]) m.vertices[face[i]].normal = faceNormal;
+      for (std::size_t i = 1; i + 1 < face.size(); ++i) m.indices.insert(m.indices.end(), {face[0], face[i], face[i + 1]});
+    }
+  }
+  return m;
+}
+
+Vec3 Mesh::boundsMin() const {
+  if (vertices.empty()) return Vec3(0);
+  Vec3 lo = vertices.front().position;
+  for (const auto& v : vertices) lo = glm::min(lo, v.position);
+  return lo;
+}
+
+Vec3 Mesh::boundsMax() const {
+  if (vertices.empty()) return Vec3(0);
+  Vec3 hi = vertices.front().position;
+  for (const auto& v : vertices) hi = glm::max(hi, v.position);
+  return hi;
+}
+
+}  // namespace platform

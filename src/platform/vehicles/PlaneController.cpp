@@ -1,0 +1,72 @@
+#include "platform/vehicles/PlaneController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/vehicles/VehicleWheels.h"
+
+namespace platform {
+
+bool PlaneController::onGround() const { return VehicleWheels::anyGrounded(VehicleWheels::under(object())); }
+
+void PlaneController::onPhysicsStep() {
+  if (useHeldControls) {
+    throttle = engine().input().held(Input::throttle);
+    pitch = engine().input().held(Input::lean);
+  }
+  Rigidbody* rb = getComponent<Rigidbody>();
+  if (!rb) return;
+  const Transform& t = transform();
+  const Vec3 forward = t.forward(), up = t.up(), right = t.right();
+  const Vec3 v = rb->velocity();
+  const float vf = glm::dot(v, forward);
+  forwardSpeed_ = vf;
+  const float th = std::clamp(throttle, 0.0f, 1.0f);
+  const float p = std::clamp(pitch, -1.0f, 1.0f);
+
+  // Angle of attack: how far the nose stands above the flight path, in the pitch plane.
+  const float speed = glm::length(v);
+  const float aoa = speed > 1.0f ? std::atan2(-glm::dot(v, up), std::max(vf, 1e-3f)) : 0.0f;
+  const float liftFactor = std::clamp(liftAtZero + liftSlope * glm::degrees(aoa), -maxLift, maxLift);
+
+  Vec3 force = forward * (th * maxThrust);
+  if (vf > 0) force += up * (liftCoefficient * vf * vf * liftFactor);
+  force -= v * (dragCoefficient * speed);
+  rb->addForce(force);
+
+  // Nose up is a turn about -right (a turn about the right axis lowers the nose). The controls ask
+  // for a rate; the torque closes the gap to it. The air turns the nose towards the flight path.
+  const float noseUpRate = -glm::dot(rb->angularVelocity(), right);
+  const float wanted = glm::radians(p * pitchRate);
+  Vec3 torque = -right * ((wanted - noseUpRate) * pitchResponse * std::max(rb->mass, 1.0f));
+  torque += right * (aoa * stability * std::max(0.0f, vf));
+  rb->addTorque(torque);
+
+  const bool idle = th <= 0.0f;
+  for (WheelCollider* w : VehicleWheels::under(object())) {
+    w->motorTorque = 0.0f;
+    w->brakeTorque = idle ? groundBrakeTorque : 0.0f;
+  }
+}
+
+void PlaneController::reflect(TypeBuilder<PlaneController>& t) {
+  t.field("throttle", &PlaneController::throttle)
+      .field("pitch", &PlaneController::pitch)
+      .field("useHeldControls", &PlaneController::useHeldControls)
+      .field("maxThrust", &PlaneController::maxThrust)
+      .field("liftCoefficient", &PlaneController::liftCoefficient)
+      .field("liftAtZero", &PlaneController::liftAtZero)
+      .field("liftSlope", &PlaneController::liftSlope)
+      .field("maxLift", &PlaneController::maxLift)
+      .field("dragCoefficient", &PlaneController::dragCoefficient)
+      .field("pitchRate", &PlaneController::pitchRate)
+      .field("pitchResponse", &PlaneController::pitchResponse)
+      .field("stability", &PlaneController::stability)
+      .field("groundBrakeTorque", &PlaneController::groundBrakeTorque)
+      .readOnly("forwardSpeed", &PlaneController::forwardSpeed_);
+}
+
+}  // namespace platform

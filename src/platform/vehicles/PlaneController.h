@@ -1,0 +1,53 @@
+// A simple plane: throttle pushes it along its nose; speed along the nose gives lift along its up
+// axis, more the higher the nose stands above the flight path (up to a limit); the pitch control
+// asks for a rate at which the nose turns up or down, and the airframe turns gently into the wind. The landing
+// gear is ordinary WheelColliders; with the throttle shut the wheels brake on the ground.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace platform {
+
+class PlaneController : public Component {
+public:
+  /// Throttle 0 to 1 and pitch -1 (nose down) to 1 (nose up).
+  float throttle = 0.0f;
+  float pitch = 0.0f;
+  /// Read the held controls each physics step: "throttle" for the throttle, "lean" for the pitch.
+  bool useHeldControls = false;
+  /// Thrust at full throttle, newtons.
+  float maxThrust = 12000.0f;
+  /// Lift per squared unit of forward speed at a lift factor of 1, newtons / (units per second)^2.
+  float liftCoefficient = 12.0f;
+  /// The lift factor with the nose on the flight path, its growth per degree of the nose above the
+  /// path, and its limit either way.
+  float liftAtZero = 0.3f;
+  float liftSlope = 0.1f;
+  float maxLift = 1.5f;
+  /// Drag per squared unit of speed, newtons / (units per second)^2.
+  float dragCoefficient = 1.5f;
+  /// Rate at which the nose turns at full pitch control, degrees per second, and how quickly the
+  /// airframe takes that rate up (per second; the torque grows with the mass).
+  float pitchRate = 30.0f;
+  float pitchResponse = 4.0f;
+  /// How strongly the nose turns towards the direction of flight, per unit of forward speed.
+  float stability = 100.0f;
+  /// Brake torque of the gear wheels while the throttle is shut on the ground.
+  float groundBrakeTorque = 2000.0f;
+
+  /// Speed along the nose, units per second, refreshed each physics step.
+  float forwardSpeed() const { return forwardSpeed_; }
+  /// True when a gear wheel touched the ground at the last step.
+  bool onGround() const;
+
+  /// Each physics step: thrust, lift, drag, pitch and the gear brakes.
+  void onPhysicsStep() override;
+
+  static void reflect(TypeBuilder<PlaneController>& t);
+
+private:
+  float forwardSpeed_ = 0.0f;
+};
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+#include "platform/vehicles/VehicleWheels.h"
+
+#include <algorithm>
+
+#include "platform/core/Object.h"
+#include "platform/physics/WheelCollider.h"
+
+namespace platform {
+
+namespace {
+void collect(const Object& o, std::vector<WheelCollider*>& out) {
+  for (WheelCollider* w : o.getComponents<WheelCollider>())
+    if (w->isActiveAndEnabled()) out.push_back(w);
+  for (const Object* child : o.children()) collect(*child, out);
+}
+}  // namespace
+
+std::vector<WheelCollider*> VehicleWheels::under(const Object& vehicle) {
+  std::vector<WheelCollider*> out;
+  collect(vehicle, out);
+  return out;
+}
+
+void VehicleWheels::frontAndRear(const Object& vehicle, WheelCollider*& front, WheelCollider*& rear) {
+  front = rear = nullptr;
+  float best = 0, worst = 0;
+  const Vec3 origin = vehicle.transform().position();
+  const Vec3 forward = vehicle.transform().forward();
+  for (WheelCollider* w : under(vehicle)) {
+    const float along = glm::dot(w->transform().position() - origin, forward);
+    if (!front || along > best) front = w, best = along;
+    if (!rear || along < worst) rear = w, worst = along;
+  }
+}
+
+bool VehicleWheels::anyGrounded(const std::vector<WheelCollider*>& wheels) {
+  return std::any_of(wheels.begin(), wheels.end(), [](const WheelCollider* w) { return w->isGrounded(); });
+}
+
+}  // namespace platform
