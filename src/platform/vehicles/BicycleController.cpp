@@ -20,25 +20,17 @@ constexpr float airResistanceScale = 0.05f;
 void BicycleController::resolve() {
   if (!hub) hub = getComponent<BicycleInputHub>();
   if (!hub) hub = engine().findByType<BicycleInputHub>();
-  if (frontWheel && rearWheel) return;
-  WheelCollider *front = nullptr, *rear = nullptr;
-  VehicleWheels::frontAndRear(object(), front, rear);
-  if (!frontWheel) frontWheel = front;
-  if (!rearWheel) rearWheel = rear;
+  VehicleWheels::resolvePair(object(), frontWheel, rearWheel);
 }
 
 void BicycleController::onStart() { resolve(); }
 
 bool BicycleController::grounded() const {
-  return (frontWheel && frontWheel->isGrounded()) || (rearWheel && rearWheel->isGrounded());
+  return VehicleWheels::pairGrounded(frontWheel, rearWheel);
 }
 
 void BicycleController::onDisable() {
-  for (WheelCollider* w : VehicleWheels::under(object())) {
-    w->motorTorque = 0.0f;
-    w->brakeTorque = 0.0f;
-    w->steerAngle = 0.0f;
-  }
+  VehicleWheels::release(object());
 }
 
 void BicycleController::onPhysicsStep() {

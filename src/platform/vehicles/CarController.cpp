@@ -75,11 +75,7 @@ void CarController::onPhysicsStep() {
 }
 
 void CarController::onDisable() {
-  for (WheelCollider* w : wheels()) {
-    w->motorTorque = 0.0f;
-    w->brakeTorque = 0.0f;
-    w->steerAngle = 0.0f;
-  }
+  VehicleWheels::release(object());
 }
 
 void CarController::onContact(const Collision& collision) {

@@ -11,23 +11,15 @@
 namespace platform {
 
 void MotorbikeController::resolveWheels() {
-  if (frontWheel && rearWheel) return;
-  WheelCollider *front = nullptr, *rear = nullptr;
-  VehicleWheels::frontAndRear(object(), front, rear);
-  if (!frontWheel) frontWheel = front;
-  if (!rearWheel) rearWheel = rear;
+  VehicleWheels::resolvePair(object(), frontWheel, rearWheel);
 }
 
 bool MotorbikeController::grounded() const {
-  return (frontWheel && frontWheel->isGrounded()) || (rearWheel && rearWheel->isGrounded());
+  return VehicleWheels::pairGrounded(frontWheel, rearWheel);
 }
 
 void MotorbikeController::onDisable() {
-  for (WheelCollider* w : VehicleWheels::under(object())) {
-    w->motorTorque = 0.0f;
-    w->brakeTorque = 0.0f;
-    w->steerAngle = 0.0f;
-  }
+  VehicleWheels::release(object());
 }
 
 void MotorbikeController::onPhysicsStep() {

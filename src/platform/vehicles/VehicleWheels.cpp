@@ -37,4 +37,24 @@ bool VehicleWheels::anyGrounded(const std::vector<WheelCollider*>& wheels) {
   return std::any_of(wheels.begin(), wheels.end(), [](const WheelCollider* w) { return w->isGrounded(); });
 }
 
+void VehicleWheels::resolvePair(const Object& vehicle, Ref<WheelCollider>& front, Ref<WheelCollider>& rear) {
+  if (front && rear) return;
+  WheelCollider *f = nullptr, *r = nullptr;
+  frontAndRear(vehicle, f, r);
+  if (!front) front = f;
+  if (!rear) rear = r;
+}
+
+bool VehicleWheels::pairGrounded(const Ref<WheelCollider>& front, const Ref<WheelCollider>& rear) {
+  return (front && front->isGrounded()) || (rear && rear->isGrounded());
+}
+
+void VehicleWheels::release(const Object& vehicle) {
+  for (WheelCollider* w : under(vehicle)) {
+    w->motorTorque = 0.0f;
+    w->brakeTorque = 0.0f;
+    w->steerAngle = 0.0f;
+  }
+}
+
 }  // namespace platform
