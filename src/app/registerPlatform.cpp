@@ -18,6 +18,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/TerrainCollider.h"
+#include "platform/terrain/HeightField.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -53,6 +54,7 @@ void registerPlatform(TypeRegistry& types) {
   types.add<SphereCollider>("SphereCollider");
   types.add<CapsuleCollider>("CapsuleCollider");
   types.add<TerrainCollider>("TerrainCollider");
+  types.add<HeightField>("HeightField");
   types.add<WheelCollider>("WheelCollider");
   types.add<WheelVisual>("WheelVisual");
   types.add<CarController>("CarController");

@@ -59,13 +59,21 @@ ColliderShape CapsuleCollider::makeShape(const Vec3& scale) const {
   return out;
 }
 
+TerrainCollider::Profile TerrainCollider::profile() const {
+  if (heights.empty() && points.empty())
+    if (const HeightField* field = HeightField::on(*this)) return {field->heights, field->spacing, field->width};
+  return {heights, spacing, width};
+}
+
 void TerrainCollider::shapeKey(std::vector<float>& out) const {
+  const auto [heights, spacing, width] = profile();
   out.insert(out.end(), {spacing, startZ, width, static_cast<float>(heights.size()), static_cast<float>(points.size())});
   out.insert(out.end(), heights.begin(), heights.end());
   for (const Vec3& p : points) out.insert(out.end(), {p.x, p.y, p.z});
 }
 
 float TerrainCollider::heightAt(float z) const {
+  const auto [heights, spacing, width] = profile();
   if (heights.empty()) return 0.0f;
   if (heights.size() == 1 || spacing <= 0) return heights.front();
   const float u = (z - startZ) / spacing;
@@ -81,6 +89,7 @@ ColliderShape TerrainCollider::makeShape(const Vec3& scale) const {
   ColliderShape out;
   auto mesh = std::make_unique<btTriangleMesh>();
   auto at = [&](float x, float y, float z) { return btVector3(x * scale.x, y * scale.y, z * scale.z); };
+  const auto [heights, spacing, width] = profile();
   if (!points.empty()) {
     for (std::size_t i = 0; i + 2 < points.size(); i += 3)
       mesh->addTriangle(at(points[i].x, points[i].y, points[i].z), at(points[i + 1].x, points[i + 1].y, points[i + 1].z),

@@ -2,9 +2,12 @@
 // levels (`heights[i]` is the ground height at z = `startZ` + i * `spacing`, the strip `width` wide
 // across X), or, when `points` is not empty, a triangle list (every three points one triangle).
 // Terrain is static ground: on a dynamic Rigidbody it is left out of the body (and logged once).
+// Without heights or points of its own it takes the profile of the HeightField on its object, which
+// the ground's mesh draws too.
 #pragma once
 
 #include "platform/physics/Collider.h"
+#include "platform/terrain/HeightField.h"
 
 namespace platform {
 
@@ -28,6 +31,14 @@ public:
   /// The profile's height at `z` (object axes), interpolated; the end heights hold beyond the ends;
   /// 0 without a profile.
   float heightAt(float z) const;
+
+  /// The height profile in use: this collider's own, or else its object's HeightField's.
+  struct Profile {
+    const std::vector<float>& heights;
+    float spacing;
+    float width;
+  };
+  Profile profile() const;
 
   static void reflect(TypeBuilder<TerrainCollider>& t) {
     reflectBase(t);

@@ -1,6 +1,14 @@
 #include "platform/render/MeshRenderer.h"
 
+#include "platform/terrain/HeightField.h"
+
 namespace platform {
+
+MeshRenderer::Strip MeshRenderer::strip() const {
+  if (heights.empty())
+    if (const HeightField* field = HeightField::on(*this)) return {field->heights, field->spacing, field->width};
+  return {heights, step, width};
+}
 
 void MeshRenderer::reflect(TypeBuilder<MeshRenderer>& t) {
   t.field("shape", &MeshRenderer::shape)

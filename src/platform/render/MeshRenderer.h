@@ -21,13 +21,22 @@ public:
   Shape shape = Shape::Box;
   /// OBJ file name in content/meshes (with or without ".obj"), for `Shape::Obj`.
   std::string mesh;
-  /// Terrain strip: the ground's heights at equal steps along +Z, from the object's origin.
+  /// Terrain strip: the ground's heights at equal steps along +Z, from the object's origin. When
+  /// empty, the strip draws the HeightField on its object (and its spacing and width).
   std::vector<float> heights;
   /// Terrain strip: distance between two heights along Z, and the strip's width along X.
   float step = 1.0f;
   float width = 10.0f;
   /// Terrain strip: how far below each height the strip's front face reaches.
   float thickness = 2.0f;
+
+  /// The terrain strip's heights, step and width in use: this renderer's own, or its object's HeightField's.
+  struct Strip {
+    const std::vector<float>& heights;
+    float step;
+    float width;
+  };
+  Strip strip() const;
 
   Color color{1, 1, 1, 1};
   /// PNG in content/textures (without ".png"); empty: the plain colour.

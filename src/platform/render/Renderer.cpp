@@ -177,9 +177,10 @@ struct Texture {
 };
 
 std::string terrainKey(const MeshRenderer& m) {
-  std::size_t h = std::hash<float>{}(m.step) ^ (std::hash<float>{}(m.width) << 1) ^ (std::hash<float>{}(m.thickness) << 2);
-  for (float v : m.heights) h = h * 1099511628211ull ^ std::hash<float>{}(v);
-  return fmt::format("terrain:{}:{}", m.heights.size(), h);
+  const auto [heights, step, width] = m.strip();
+  std::size_t h = std::hash<float>{}(step) ^ (std::hash<float>{}(width) << 1) ^ (std::hash<float>{}(m.thickness) << 2);
+  for (float v : heights) h = h * 1099511628211ull ^ std::hash<float>{}(v);
+  return fmt::format("terrain:{}:{}", heights.size(), h);
 }
 
 }  // namespace
@@ -255,7 +256,11 @@ struct Renderer::Gl {
       case MeshRenderer::Shape::Cylinder: cpu = Mesh::cylinder(); break;
       case MeshRenderer::Shape::Sphere: cpu = Mesh::sphere(); break;
       case MeshRenderer::Shape::Capsule: cpu = Mesh::capsule(); break;
-      case MeshRenderer::Shape::TerrainStrip: cpu = Mesh::terrainStrip(m.heights, m.step, m.width, m.thickness); break;
+      case MeshRenderer::Shape::TerrainStrip: {
+        const auto [heights, step, width] = m.strip();
+        cpu = Mesh::terrainStrip(heights, step, width, m.thickness);
+        break;
+      }
       case MeshRenderer::Shape::Obj: {
         std::string error;
         std::string name = m.mesh;
