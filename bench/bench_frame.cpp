@@ -25,7 +25,6 @@
 #include "app/registerAll.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/FrameStats.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/BuildSettings.h"
@@ -151,9 +150,6 @@ void runScene(benchmark::State& state, const SceneOpener& open, platform::Graphi
     }
     renderer.setGraphics(quality);
     auto& stats = engine.service<platform::FrameStats>();
-    auto& world = engine.service<platform::PhysicsWorld>();
-    if (world.attached())
-      engine.setPhysics(std::make_unique<platform::TimedPhysics>([&world](double dt) { world.step(dt); }, stats));
     std::vector<double> logic, physics, draw;
     for (auto _ : state) {
       virtualClock->tick(60);
@@ -164,6 +160,7 @@ void runScene(benchmark::State& state, const SceneOpener& open, platform::Graphi
       renderer.renderFrame();
       glFinish();  // the frame is drawn, not just queued
       const double drawMs = msSince(drawStart);
+      stats.addPhysics(engine.physicsMilliseconds());
       stats.endFrame(runMs + drawMs, runMs, drawMs);
       const platform::FrameStats::Sample last = stats.last();
       logic.push_back(last.logic);

@@ -9,7 +9,6 @@
 
 #include "platform/audio/AudioMixer.h"
 #include "platform/input/InputRouter.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/FrameStats.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
@@ -58,10 +57,6 @@ int runWindowed(platform::EngineConfig config, const WindowSettings& settings, c
   auto& gui = engine.service<platform::Gui>();
   renderer.attach(*window);
   audio.start();
-  // Time the physics world's steps for the overlay: the world steps through a timing backend.
-  auto& world = engine.service<platform::PhysicsWorld>();
-  if (world.attached())
-    engine.setPhysics(std::make_unique<platform::TimedPhysics>([&world](double dt) { world.step(dt); }, stats));
 
   const bool vsync = SDL_GL_GetSwapInterval() == 1;
   const auto frameBudget = std::chrono::microseconds(16667);
@@ -87,6 +82,7 @@ int runWindowed(platform::EngineConfig config, const WindowSettings& settings, c
 
     if (!vsync) std::this_thread::sleep_until(frameStart + frameBudget);
     const auto now = Clock::now();
+    stats.addPhysics(engine.physicsMilliseconds());
     stats.endFrame(std::chrono::duration<double, std::milli>(now - frameStart).count(), runMs, drawMs);
     frameStart = now;
   }

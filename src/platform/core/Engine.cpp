@@ -1,6 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -55,6 +56,7 @@ Engine::~Engine() {
 
 void Engine::runFrame() {
   time_.beginFrame(clock_->now());
+  physicsMs_ = 0.0;
   std::vector<std::function<void()>> tasks;
   {
     std::lock_guard lock(mainThreadMutex_);
@@ -68,7 +70,11 @@ void Engine::runFrame() {
   while (physicsAccumulator_ + stepMargin >= Time::fixedStep) {
     physicsAccumulator_ -= Time::fixedStep;
     dispatch(PhysicsList, [](Component& c) { c.onPhysicsStep(); });
-    if (physics_) physics_->step(Time::fixedStep);
+    if (physics_) {
+      const auto start = std::chrono::steady_clock::now();
+      physics_->step(Time::fixedStep);
+      physicsMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
     runPendingStarts();
   }
 

@@ -53,6 +53,10 @@ struct Placement {
 
 /// The physics world behind the frame loop's fixed steps (Bullet in the game, nothing in a bare
 /// engine). It delivers its trigger and contact events through the engine's dispatcher.
+///
+/// Ownership: the engine owns the installed backend, a small adapter; the world it forwards to is a
+/// service (`PhysicsWorld`), which installs its adapter when it is made and takes it out when it is
+/// destroyed. Nothing else swaps backends: the frame loop's physics time is measured by the engine.
 class PhysicsBackend {
 public:
   virtual ~PhysicsBackend() = default;
@@ -76,18 +80,20 @@ struct EngineConfig {
 };
 
 /// One run of the game. Everything happens on the thread that calls `runFrame`.
+///
+/// The public API comes in two parts: what components and the game use (first), and what only the
+/// frame loop, the physics backend, the automation driver and tools use (under "Internal"). Game code
+/// never calls the internal part: a scene behaves the same whether a window, a script or a test runs it.
 class Engine {
 public:
   explicit Engine(EngineConfig config);
-  /// Destroys every object (onDisable, onDestroy) and flushes the preferences.
+  /// Destroys every object (onDisable, onDestroy), flushes the preferences, then destroys the
+  /// services in the reverse order of their making.
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  /// Runs one frame: input; physics steps (onPhysicsStep, the world, trigger and contact events);
-  /// onStart, then onFrame; sequences and delayed calls that are due; onLateFrame; onGui; then the
-  /// end of the frame: a requested scene load, destruction, the preference flush.
-  void runFrame();
+  // ---- The game's API ----
 
   Time& time() { return time_; }
   const Time& time() const { return time_; }
@@ -160,21 +166,6 @@ public:
   std::vector<Object*> roots() const;
   /// Every live object, in creation order.
   std::vector<Object*> allObjects() const;
-  /// The live object in a handle slot, or null.
-  Object* resolveObject(std::uint32_t index, std::uint32_t generation) const;
-
-  /// Opens scene `name` at once (start-up, before the first frame), and destroys what its hooks ask
-  /// to destroy, as a load at the end of a frame does; false with a log line when it is not in the
-  /// catalogue or cannot be read.
-  bool openFirstScene(std::string_view name);
-
-  /// Delivers a trigger event of `other`'s collider to the components of `self` (enabled or not),
-  /// if `self` is active. Bullet and the automation driver both come through here.
-  void deliverTrigger(TriggerPhase phase, Object& self, Object& other);
-  /// Delivers a contact to the components of `self` (enabled or not), if `self` is active.
-  void deliverContact(Object& self, const Collision& collision);
-  void setPhysics(std::unique_ptr<PhysicsBackend> physics) { physics_ = std::move(physics); }
-  PhysicsBackend* physics() { return physics_.get(); }
 
   /// The process statics of type S: made on first use, kept for the engine's life.
   template <class S>
@@ -206,15 +197,47 @@ public:
   /// Asks the game to quit at the end of this frame.
   void requestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
+
+  // ---- Internal: for the frame loop, the physics backend, the automation driver and tools ----
+
+  /// Runs one frame: input; physics steps (onPhysicsStep, the world, trigger and contact events);
+  /// onStart, then onFrame; sequences and delayed calls that are due; onLateFrame; onGui; then the
+  /// end of the frame: a requested scene load, destruction, the preference flush.
+  void runFrame();
+  /// Opens scene `name` at once (start-up, before the first frame), and destroys what its hooks ask
+  /// to destroy, as a load at the end of a frame does; false with a log line when it is not in the
+  /// catalogue or cannot be read.
+  bool openFirstScene(std::string_view name);
   /// Runs every component's onQuit, flushes the preferences and tells the listeners. Once only.
   void quit();
 
-  /// Things that happen to the engine as a whole, for the driver and tools.
+  /// Delivers a trigger event of `other`'s collider to the components of `self` (enabled or not),
+  /// if `self` is active. Bullet and the automation driver both come through here.
+  void deliverTrigger(TriggerPhase phase, Object& self, Object& other);
+  /// Delivers a contact to the components of `self` (enabled or not), if `self` is active.
+  void deliverContact(Object& self, const Collision& collision);
+  /// Installs (or, with null, removes) the backend that the fixed steps run; see PhysicsBackend.
+  void setPhysics(std::unique_ptr<PhysicsBackend> physics) { physics_ = std::move(physics); }
+  PhysicsBackend* physics() { return physics_.get(); }
+  /// Real milliseconds the physics backend took during the last frame (for the frame overlay).
+  double physicsMilliseconds() const { return physicsMs_; }
+  /// The live object in a handle slot, or null (the driver's and copies' references to live objects).
+  Object* resolveObject(std::uint32_t index, std::uint32_t generation) const;
+
+  /// Things that happen to the engine as a whole, for the driver and tools. All fire on the main
+  /// thread, synchronously, in the middle of whatever caused them.
   struct Signals {
+    /// A scene load takes effect (at the end of a frame, or in openFirstScene): the old scene's
+    /// objects are gone and the new scene's are about to be made; the name and build index.
     ListenerList<const std::string&, int> sceneLoaded;
+    /// The time scale changed value, at once, wherever it was set (a repeated value says nothing).
     ListenerList<double> timeScaleChanged;
+    /// The URL opener accepted an address, before any browser is started.
     ListenerList<const std::string&> urlOpened;
+    /// Once, in quit(): after every onQuit and the preference flush.
     ListenerList<> quitting;
+    /// Every frame, last: after the scene load, the destruction and the preference flush, before a
+    /// requested quit runs.
     ListenerList<> frameEnded;
   };
   Signals& signals() { return signals_; }
@@ -277,6 +300,7 @@ private:
   std::mutex mainThreadMutex_;
   std::vector<std::function<void()>> mainThreadTasks_;
   double physicsAccumulator_ = 0.0;
+  double physicsMs_ = 0.0;
   bool listsDirty_ = false;
   bool quitRequested_ = false;
   bool quitDone_ = false;

@@ -1,6 +1,10 @@
 // Timed sequences: C++20 coroutines hosted by a component, resumed by the engine's scheduler at one
 // fixed point of the frame. A sequence runs at once up to its first wait.
 //
+// A sequence that throws stops there: the exception never leaves the scheduler; it is logged as
+// "Sequence NAME on \"OBJECT\" stopped: WHAT" and the sequence ends as if it had returned (its host
+// and every other sequence run on). It is not restarted.
+//
 //   platform::Sequence Blink() {
 //     co_await platform::waitScaled(2.0);   // stands still while the time scale is 0
 //     co_await platform::waitReal(1.0);     // runs on while the game is paused

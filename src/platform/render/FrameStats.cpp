@@ -28,11 +28,4 @@ FrameStats::Sample FrameStats::median() const {
   };
   return {med(&Sample::frame), med(&Sample::logic), med(&Sample::physics), med(&Sample::draw)};
 }
-
-void TimedPhysics::step(double dt) {
-  const auto start = std::chrono::steady_clock::now();
-  if (step_) step_(dt);
-  stats_.addPhysics(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-}
-
 }  // namespace platform

@@ -24,7 +24,7 @@ public:
 
   explicit FrameStats(Engine&) {}
 
-  /// Adds physics time spent during the current frame (called by `TimedPhysics`).
+  /// Adds physics time spent during the current frame (`Engine::physicsMilliseconds`).
   void addPhysics(double ms) { physicsNow_ += ms; }
   /// Closes one frame: `frameMs` from the start of one frame to the next, `runMs` spent in
   /// Engine::runFrame (physics included), `drawMs` in drawing.
@@ -39,20 +39,6 @@ private:
   std::array<Sample, window> samples_{};
   std::size_t count_ = 0;
   double physicsNow_ = 0;
-};
-
-/// The engine's physics backend with its steps timed as physics time: it calls `step` (the world's
-/// own step) and adds the time taken to `stats`. The window loop installs it in place of the
-/// physics world's own adapter.
-class TimedPhysics final : public PhysicsBackend {
-public:
-  /// `step` advances the world; whatever it refers to, and `stats`, must outlive this backend.
-  TimedPhysics(std::function<void(double)> step, FrameStats& stats) : step_(std::move(step)), stats_(stats) {}
-  void step(double dt) override;
-
-private:
-  std::function<void(double)> step_;
-  FrameStats& stats_;
 };
 
 }  // namespace platform
