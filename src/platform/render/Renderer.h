@@ -4,6 +4,9 @@
 // frame back for screenshots (it is the ScreenCapture service's source of frames while it has a
 // window). Without a window it can open a hidden one on SDL's offscreen driver, which is how
 // screenshots and render tests work without a display.
+//
+// One file per pass: Renderer.cpp (the window, the GL objects, the frame's order), RenderWorldPass,
+// RenderCanvasPass, RenderOverlayPass and RenderCapture; RendererGl.h holds what they share.
 #pragma once
 
 #include <cstdint>

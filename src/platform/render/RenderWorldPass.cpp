@@ -1,0 +1,157 @@
+// The world pass: the shadow map, then every camera's meshes and particles.
+#include "platform/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/camera/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEmitter.h"
+#include "platform/render/RendererGl.h"
+
+namespace platform {
+
+void Renderer::drawWorld(const glm::ivec2& size) {
+  Gl& gl = *gl_;
+  std::vector<Camera*> cameras;
+  for (Camera* c : engine_.findAllByType<Camera>())
+    if (c->enabled()) cameras.push_back(c);
+  if (cameras.empty()) return;
+  std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+
+  std::vector<MeshRenderer*> meshes;
+  for (MeshRenderer* m : engine_.findAllByType<MeshRenderer>())
+    if (m->enabled()) meshes.push_back(m);
+
+  // The sun: the first enabled light, else light from above and in front.
+  Vec3 lightDir = glm::normalize(Vec3(0.4f, -1.0f, 0.6f));
+  Vec3 lightColor(1.0f);
+  float ambient = 0.35f;
+  bool lightShadows = true;
+  for (Light* l : engine_.findAllByType<Light>())
+    if (l->enabled()) {
+      lightDir = glm::normalize(l->transform().forward());
+      lightColor = Vec3(l->color) * l->intensity;
+      ambient = std::clamp(l->ambient, 0.0f, 1.0f);
+      lightShadows = l->shadows;
+      break;
+    }
+
+  // Shadows: one map around where the first camera looks.
+  const bool shadows = quality_ == GraphicsQuality::High && lightShadows && !meshes.empty();
+  glm::mat4 lightViewProj(1.0f);
+  if (shadows) {
+    const Camera& main = *cameras.front();
+    const Vec3 focus = main.transform().position() + main.transform().forward() * 15.0f;
+    const float radius = 30.0f;
+    const Vec3 up = std::abs(lightDir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    const glm::mat4 view = glm::lookAtLH(focus - lightDir * (radius * 2.0f), focus, up);
+    lightViewProj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.1f, radius * 4.0f) * view;
+    glBindFramebuffer(GL_FRAMEBUFFER, gl.shadowFbo);
+    glViewport(0, 0, shadowSize, shadowSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_BLEND);
+    glUseProgram(gl.shadowProgram);
+    glUniformMatrix4fv(glGetUniformLocation(gl.shadowProgram, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    for (MeshRenderer* m : meshes) {
+      if (!m->castShadows) continue;
+      const GpuMesh* g = gl.mesh(engine_, *m);
+      if (!g) continue;
+      glUniformMatrix4fv(glGetUniformLocation(gl.shadowProgram, "uModel"), 1, GL_FALSE, glm::value_ptr(m->transform().localToWorld()));
+      glBindVertexArray(g->vao);
+      glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+    }
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+  for (Camera* cam : cameras) {
+    const glm::vec4 r = cam->viewportRect;
+    const int x = static_cast<int>(std::lround(std::clamp(r.x, 0.0f, 1.0f) * size.x));
+    const int y = static_cast<int>(std::lround(std::clamp(r.y, 0.0f, 1.0f) * size.y));
+    const int w = std::max(1, static_cast<int>(std::lround(std::clamp(r.z, 0.0f, 1.0f) * size.x)));
+    const int h = std::max(1, static_cast<int>(std::lround(std::clamp(r.w, 0.0f, 1.0f) * size.y)));
+    glViewport(x, y, w, h);
+    glScissor(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    if (cam->clearFlags == Camera::ClearFlags::SolidColor) {
+      const Color& c = cam->backgroundColor;
+      glClearColor(c.x, c.y, c.z, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (cam->clearFlags == Camera::ClearFlags::DepthOnly) {
+      glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    const glm::mat4 viewProj = cam->projectionMatrix(static_cast<float>(w) / static_cast<float>(h)) * cam->viewMatrix();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(gl.meshProgram);
+    const GLuint p = gl.meshProgram;
+    glUniformMatrix4fv(glGetUniformLocation(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(glGetUniformLocation(p, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    glUniform3fv(glGetUniformLocation(p, "uLightDir"), 1, glm::value_ptr(lightDir));
+    glUniform3fv(glGetUniformLocation(p, "uLightColor"), 1, glm::value_ptr(lightColor));
+    glUniform1f(glGetUniformLocation(p, "uAmbient"), ambient);
+    glUniform1i(glGetUniformLocation(p, "uShadows"), shadows ? 1 : 0);
+    glUniform1i(glGetUniformLocation(p, "uTex"), 0);
+    glUniform1i(glGetUniformLocation(p, "uShadow"), 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, gl.shadowTex);
+    for (MeshRenderer* m : meshes) {
+      if (!cam->sees(m->object().layer())) continue;
+      const GpuMesh* g = gl.mesh(engine_, *m);
+      if (!g) continue;
+      const glm::mat4 model = m->transform().localToWorld();
+      const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
+      glUniformMatrix4fv(glGetUniformLocation(p, "uModel"), 1, GL_FALSE, glm::value_ptr(model));
+      glUniformMatrix3fv(glGetUniformLocation(p, "uNormalMat"), 1, GL_FALSE, glm::value_ptr(normalMat));
+      glUniform4fv(glGetUniformLocation(p, "uColor"), 1, glm::value_ptr(m->color));
+      glUniform2fv(glGetUniformLocation(p, "uUvOffset"), 1, glm::value_ptr(m->textureOffset));
+      glUniform2fv(glGetUniformLocation(p, "uUvScale"), 1, glm::value_ptr(m->textureScale));
+      const Texture* t = gl.texture(engine_, m->texture);
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, t ? t->id : gl.white);
+      glBindVertexArray(g->vao);
+      glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+    }
+    glBindVertexArray(0);
+
+    // Particles: soft sprites facing the camera, drawn over the meshes without writing depth.
+    const glm::mat4 view = cam->viewMatrix();
+    const Vec3 right(view[0][0], view[1][0], view[2][0]);
+    const Vec3 up(view[0][1], view[1][1], view[2][1]);
+    glDepthMask(GL_FALSE);
+    for (ParticleEmitter* e : engine_.findAllByType<ParticleEmitter>()) {
+      if (!e->enabled() || e->particles().empty() || !cam->sees(e->object().layer())) continue;
+      const bool additive = e->effect != ParticleEmitter::Effect::Smoke;
+      gl.begin(gl.particleProgram, viewProj);
+      glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+      gl.useTexture(0);
+      for (const auto& pt : e->particles()) {
+        const float t = pt.life > 0 ? pt.age / pt.life : 1.0f;
+        const float s = pt.size * (1.0f + t) * 0.5f;
+        const Color c = e->colorAt(t);
+        const Vec3 a = pt.position - right * s - up * s, b = pt.position + right * s - up * s;
+        const Vec3 cc = pt.position + right * s + up * s, d = pt.position - right * s + up * s;
+        gl.triangle({a, {0, 0}, c}, {b, {1, 0}, c}, {cc, {1, 1}, c});
+        gl.triangle({a, {0, 0}, c}, {cc, {1, 1}, c}, {d, {0, 1}, c});
+      }
+      gl.flush();
+    }
+    glDepthMask(GL_TRUE);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, size.x, size.y);
+}
+
+}  // namespace platform

@@ -1,0 +1,270 @@
+// What the renderer keeps in the GL context, shared by its passes (world, canvas, overlay,
+// capture), each in its own file. Internal to the render folder: nothing outside it includes this.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <fmt/format.h>
+#include <glm/gtc/type_ptr.hpp>
+#include <stb_image.h>
+
+#include "platform/base/Color.h"
+#include "platform/base/Math.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Font.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/CanvasLayout.h"
+#include "platform/ui/UiRect.h"
+
+namespace platform {
+
+/// Side of the square shadow map, in texels.
+inline constexpr int shadowSize = 2048;
+
+namespace drawing {
+
+struct FlatVertex {
+  Vec3 position;
+  Vec2 uv;
+  Color color;
+};
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei count = 0;
+};
+
+struct Texture {
+  GLuint id = 0;
+  int width = 0, height = 0;
+};
+
+inline std::string terrainKey(const MeshRenderer& m) {
+  const auto [heights, step, width] = m.strip();
+  std::size_t h = std::hash<float>{}(step) ^ (std::hash<float>{}(width) << 1) ^ (std::hash<float>{}(m.thickness) << 2);
+  for (float v : heights) h = h * 1099511628211ull ^ std::hash<float>{}(v);
+  return fmt::format("terrain:{}:{}", heights.size(), h);
+}
+
+/// A canvas rectangle in window pixels, bottom up.
+struct WindowRect {
+  float x0, y0, x1, y1;
+};
+
+inline WindowRect toWindow(const CanvasLayout& l, const UiRect::Rect& r) {
+  const Vec2 a = l.toWindowBottomUp({r.x, r.y});
+  const Vec2 b = l.toWindowBottomUp({r.x + r.width, r.y + r.height});
+  return {a.x, a.y, b.x, b.y};
+}
+
+}  // namespace drawing
+
+using namespace drawing;
+
+/// Everything that lives in the GL context.
+struct Renderer::Gl {
+  GLuint meshProgram = 0, shadowProgram = 0, uiProgram = 0, particleProgram = 0;
+  GLuint white = 0;
+  GLuint shadowFbo = 0, shadowTex = 0;
+  GLuint flatVao = 0, flatVbo = 0;
+  std::map<std::string, GpuMesh> meshes;
+  std::set<std::string> missingMeshes;
+  std::map<std::string, Texture> textures;
+  std::set<std::string> missingTextures;
+  std::map<int, std::pair<GLuint, unsigned>> fontTextures;  // pixel height -> texture, atlas version
+  std::vector<FlatVertex> batch;
+  GLuint batchTexture = 0;
+  GLuint batchProgram = 0;
+  glm::mat4 batchMatrix{1.0f};
+
+  ~Gl() {
+    for (auto& [k, m] : meshes) {
+      glDeleteVertexArrays(1, &m.vao);
+      glDeleteBuffers(1, &m.vbo);
+      glDeleteBuffers(1, &m.ibo);
+    }
+    for (auto& [k, t] : textures) glDeleteTextures(1, &t.id);
+    for (auto& [k, t] : fontTextures) glDeleteTextures(1, &t.first);
+    glDeleteTextures(1, &white);
+    glDeleteTextures(1, &shadowTex);
+    glDeleteFramebuffers(1, &shadowFbo);
+    glDeleteVertexArrays(1, &flatVao);
+    glDeleteBuffers(1, &flatVbo);
+    for (GLuint p : {meshProgram, shadowProgram, uiProgram, particleProgram}) glDeleteProgram(p);
+  }
+
+  GpuMesh upload(const Mesh& mesh) {
+    GpuMesh g;
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)), mesh.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)), mesh.indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glBindVertexArray(0);
+    g.count = static_cast<GLsizei>(mesh.indices.size());
+    return g;
+  }
+
+  const GpuMesh* mesh(Engine& engine, const MeshRenderer& m) {
+    std::string key;
+    switch (m.shape) {
+      case MeshRenderer::Shape::Box: key = "box"; break;
+      case MeshRenderer::Shape::Cylinder: key = "cylinder"; break;
+      case MeshRenderer::Shape::Sphere: key = "sphere"; break;
+      case MeshRenderer::Shape::Capsule: key = "capsule"; break;
+      case MeshRenderer::Shape::TerrainStrip: key = terrainKey(m); break;
+      case MeshRenderer::Shape::Obj: key = "obj:" + m.mesh; break;
+    }
+    if (auto it = meshes.find(key); it != meshes.end()) return &it->second;
+    if (missingMeshes.count(key)) return nullptr;
+    Mesh cpu;
+    switch (m.shape) {
+      case MeshRenderer::Shape::Box: cpu = Mesh::box(); break;
+      case MeshRenderer::Shape::Cylinder: cpu = Mesh::cylinder(); break;
+      case MeshRenderer::Shape::Sphere: cpu = Mesh::sphere(); break;
+      case MeshRenderer::Shape::Capsule: cpu = Mesh::capsule(); break;
+      case MeshRenderer::Shape::TerrainStrip: {
+        const auto [heights, step, width] = m.strip();
+        cpu = Mesh::terrainStrip(heights, step, width, m.thickness);
+        break;
+      }
+      case MeshRenderer::Shape::Obj: {
+        std::string error;
+        std::string name = m.mesh;
+        if (name.size() < 4 || name.substr(name.size() - 4) != ".obj") name += ".obj";
+        std::optional<Mesh> read;
+        if (name.find("..") != std::string::npos) error = fmt::format("mesh \"{}\" may not leave content/meshes", m.mesh);
+        else read = Mesh::readObj(engine.build().contentDir / "meshes" / name, error);
+        if (!read) {
+          engine.log().write(fmt::format("Mesh not drawn: {}", error));
+          missingMeshes.insert(key);
+          return nullptr;
+        }
+        cpu = std::move(*read);
+        break;
+      }
+    }
+    if (cpu.indices.empty()) {
+      missingMeshes.insert(key);
+      return nullptr;
+    }
+    return &meshes.emplace(key, upload(cpu)).first->second;
+  }
+
+  const Texture* texture(Engine& engine, const std::string& name) {
+    if (name.empty()) return nullptr;
+    if (auto it = textures.find(name); it != textures.end()) return &it->second;
+    if (missingTextures.count(name)) return nullptr;
+    const auto file = engine.build().contentDir / "textures" / (name + ".png");
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = name.find("..") == std::string::npos ? stbi_load(file.string().c_str(), &w, &h, &n, 4) : nullptr;
+    if (!pixels) {
+      engine.log().write(fmt::format("Texture \"{}\" not found: no readable {}", name, file.string()));
+      missingTextures.insert(name);
+      return nullptr;
+    }
+    Texture t;
+    t.width = w;
+    t.height = h;
+    glGenTextures(1, &t.id);
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    stbi_image_free(pixels);
+    return &textures.emplace(name, t).first->second;
+  }
+
+  GLuint fontTexture(const FontAtlas& atlas) {
+    auto& slot = fontTextures[atlas.pixelHeight];
+    if (slot.first && slot.second == atlas.version) return slot.first;
+    if (!slot.first) glGenTextures(1, &slot.first);
+    glBindTexture(GL_TEXTURE_2D, slot.first);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE, atlas.pixels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Coverage becomes alpha over white, so the vertex colour tints the glyphs.
+    const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    slot.second = atlas.version;
+    return slot.first;
+  }
+
+  // ---- batched flat geometry (canvas, GUI, particles) ----
+
+  void begin(GLuint program, const glm::mat4& matrix) {
+    flush();
+    batchProgram = program;
+    batchMatrix = matrix;
+  }
+
+  void flush() {
+    if (batch.empty()) return;
+    glUseProgram(batchProgram);
+    glUniformMatrix4fv(glGetUniformLocation(batchProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(batchMatrix));
+    glUniform1i(glGetUniformLocation(batchProgram, "uTex"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, batchTexture ? batchTexture : white);
+    glBindVertexArray(flatVao);
+    glBindBuffer(GL_ARRAY_BUFFER, flatVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(FlatVertex)), batch.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch.size()));
+    glBindVertexArray(0);
+    batch.clear();
+  }
+
+  void useTexture(GLuint tex) {
+    if (tex == batchTexture) return;
+    flush();
+    batchTexture = tex;
+  }
+
+  void triangle(const FlatVertex& a, const FlatVertex& b, const FlatVertex& c) { batch.insert(batch.end(), {a, b, c}); }
+
+  /// A 2D quad by corners (bottom-left first, counter-clockwise) with texture coordinates.
+  void quad(GLuint tex, const std::array<Vec2, 4>& p, const std::array<Vec2, 4>& uv, const Color& color) {
+    useTexture(tex);
+    FlatVertex v[4];
+    for (int i = 0; i < 4; ++i) v[i] = {Vec3(p[i], 0.0f), uv[i], color};
+    triangle(v[0], v[1], v[2]);
+    triangle(v[0], v[2], v[3]);
+  }
+
+  /// An axis-aligned rectangle in window pixels (bottom-up); texture v = 0 at the top edge.
+  void rect(GLuint tex, float x0, float y0, float x1, float y1, const Color& color, Vec2 uv0 = {0, 1}, Vec2 uv1 = {1, 0}) {
+    quad(tex, {Vec2(x0, y0), Vec2(x1, y0), Vec2(x1, y1), Vec2(x0, y1)},
+         {Vec2(uv0.x, uv0.y), Vec2(uv1.x, uv0.y), Vec2(uv1.x, uv1.y), Vec2(uv0.x, uv1.y)}, color);
+  }
+
+  void outline(float x0, float y0, float x1, float y1, float w, const Color& color) {
+    rect(0, x0 - w, y0 - w, x1 + w, y0, color);
+    rect(0, x0 - w, y1, x1 + w, y1 + w, color);
+    rect(0, x0 - w, y0, x0, y1, color);
+    rect(0, x1, y0, x1 + w, y1, color);
+  }
+};
+
+}  // namespace platform
