@@ -6,10 +6,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -17,12 +19,18 @@
 #include "app/ScriptDriver.h"
 #include "app/WindowLoop.h"
 #include "app/registerAll.h"
+#include "platform/base/ContentFolder.h"
 #include "platform/base/DataFolder.h"
 #include "platform/core/Engine.h"
 
 namespace app {
 
 namespace {
+
+// Where the content is looked for when --content is not given, relative to the program's folder:
+// installed, the game's data folder beside the bin folder (the build system works out the way from
+// one to the other); in a build tree, the link named content that the build puts beside the program.
+const std::vector<std::filesystem::path> contentCandidates{TORVANE_CONTENT_FROM_BINARY, "content"};
 
 std::atomic<bool> stopRequested{false};
 
@@ -83,7 +91,8 @@ int runApp(int argc, char** argv) {
   platform::EngineConfig config;
   config.types = &gameTypes();
   try {
-    config.build = platform::BuildSettings::load(options->contentDir);
+    config.build = platform::BuildSettings::load(
+        platform::resolveContentFolder(options->contentDir, platform::executablePath(argv[0]), contentCandidates));
     config.dataDir = platform::resolveDataFolder(options->dataDir);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "torvane: %s\n", e.what());

@@ -15,7 +15,8 @@ struct Options {
   std::optional<std::string> script;  // a file, or "-" for standard input
   std::optional<std::string> scene;   // start here instead of build index 0
   std::optional<std::filesystem::path> dataDir;
-  std::filesystem::path contentDir;
+  /// The --content folder; when not given, the content is found beside the program.
+  std::optional<std::filesystem::path> contentDir;
   int fps = 60;
   std::optional<std::uint64_t> seed;
   /// Window: fullscreen (--fullscreen) or a window (the default, --windowed) of width x height.
@@ -28,8 +29,11 @@ struct Options {
 /// outputs alone, for anything else.
 bool parseWindowSize(std::string_view text, int& width, int& height);
 
-/// Parses the command line. Returns the options, or sets `exitCode` (0 after --help, 2 on an
-/// error, with the message printed) and returns nothing.
+/// "torvane" and the version of this build, as --version prints it.
+const char* versionText();
+
+/// Parses the command line. Returns the options, or sets `exitCode` (0 after --help or --version,
+/// 2 on an error, with the message printed) and returns nothing.
 std::optional<Options> parseOptions(int argc, char** argv, int& exitCode);
 
 }  // namespace app
