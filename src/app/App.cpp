@@ -1,9 +1,7 @@
 #include "app/App.h"
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +15,7 @@
 
 #include "app/Options.h"
 #include "app/ScriptDriver.h"
+#include "app/StopSignals.h"
 #include "app/WindowLoop.h"
 #include "app/registerAll.h"
 #include "platform/base/ContentFolder.h"
@@ -32,17 +31,12 @@ namespace {
 // one to the other); in a build tree, the link named content that the build puts beside the program.
 const std::vector<std::filesystem::path> contentCandidates{TORVANE_CONTENT_FROM_BINARY, "content"};
 
-std::atomic<bool> stopRequested{false};
-
-void onStopSignal(int) { stopRequested = true; }
-
 /// Plays on the system clock without a window, one frame per 1/fps s, until asked to stop.
 int runHeadless(platform::Engine& engine, int fps) {
-  std::signal(SIGINT, onStopSignal);
-  std::signal(SIGTERM, onStopSignal);
+  const StopSignals stop;
   const auto frame = std::chrono::duration<double>(1.0 / fps);
   auto next = std::chrono::steady_clock::now();
-  while (!stopRequested && !engine.quitRequested()) {
+  while (!stop.requested() && !engine.quitRequested()) {
     engine.runFrame();
     next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frame);
     std::this_thread::sleep_until(next);

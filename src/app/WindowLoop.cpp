@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include "app/StopSignals.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/input/InputRouter.h"
 #include "platform/render/FrameStats.h"
@@ -23,6 +24,11 @@ double msSince(Clock::time_point t) { return std::chrono::duration<double, std::
 }  // namespace
 
 int runWindowed(platform::EngineConfig config, const WindowSettings& settings, const std::string& firstScene) {
+  // Our handlers rather than SDL's: the game decides what a signal means, the same with or without a
+  // window, and SDL's keep catching every later signal too, so a game stuck while quitting could no
+  // longer be stopped by a second Ctrl-C.
+  const StopSignals stop;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "torvane: cannot start SDL (%s); run it with --headless\n", SDL_GetError());
     return 2;
@@ -61,7 +67,7 @@ int runWindowed(platform::EngineConfig config, const WindowSettings& settings, c
   const bool vsync = SDL_GL_GetSwapInterval() == 1;
   const auto frameBudget = std::chrono::microseconds(16667);
   auto frameStart = Clock::now();
-  while (!engine.quitRequested()) {
+  while (!engine.quitRequested() && !stop.requested()) {
     const glm::ivec2 size = window->size();
     const glm::ivec2 drawable = window->drawableSize();
     input.setWindowSize(size.x, size.y);
