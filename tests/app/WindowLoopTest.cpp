@@ -117,14 +117,15 @@ TEST(WindowLoopTest, SigtermQuitsTheWindowedGameWithItsQuitHooksAndFlushedPrefer
   EXPECT_EQ(std::signal(SIGTERM, SIG_DFL), SIG_DFL) << "the game's handler is gone once it has quit";
 }
 
-/// The real game in an offscreen window, its standard error read through a pipe. The child starts
-/// with SIGINT and SIGTERM at their default actions, whatever this test was started with.
-struct WindowedGame {
+/// The real game in an offscreen window (or headless, on the system clock), its standard error read
+/// through a pipe. The child starts with SIGINT and SIGTERM at their default actions, whatever this
+/// test was started with.
+struct RunningGame {
   pid_t pid = -1;
   int err = -1;
   platform::tests::TempDir data;
 
-  WindowedGame() {
+  explicit RunningGame(const char* mode) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return;
     posix_spawn_file_actions_t files;
@@ -143,7 +144,7 @@ struct WindowedGame {
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     const std::string dataArg = data.path().string();
-    const char* argv[] = {TORVANE_BINARY, "--windowed", "--size", "320x200", "--data-dir", dataArg.c_str(), nullptr};
+    const char* argv[] = {TORVANE_BINARY, mode, "--size", "320x200", "--data-dir", dataArg.c_str(), nullptr};
     std::vector<std::string> env{"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
     for (char** e = environ; *e; ++e)
       if (std::string_view(*e).rfind("SDL_", 0) != 0 && std::string_view(*e).rfind("DISPLAY=", 0) != 0) env.emplace_back(*e);
@@ -156,7 +157,7 @@ struct WindowedGame {
     close(pipeFds[1]);
     err = pipeFds[0];
   }
-  ~WindowedGame() {
+  ~RunningGame() {
     if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
       kill(pid, SIGKILL);
       waitpid(pid, nullptr, 0);
@@ -194,23 +195,32 @@ struct WindowedGame {
   }
 };
 
-class WindowSignalTest : public ::testing::TestWithParam<int> {};
+struct SignalCase {
+  const char* mode;
+  int sig;
+};
 
-TEST_P(WindowSignalTest, TheWindowedGameQuitsWithStatusZero) {
-  WindowedGame game;
+class QuitSignalTest : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(QuitSignalTest, TheGameQuitsWithStatusZero) {
+  RunningGame game(GetParam().mode);
   ASSERT_GT(game.pid, 0);
   // The consent step logs this in the game's first frame: the window is open and frames run.
   const std::string started = game.readUntil("Initailizing start called", 60);
   ASSERT_NE(started.find("Initailizing start called"), std::string::npos) << started;
-  ASSERT_EQ(kill(game.pid, GetParam()), 0);
+  ASSERT_EQ(kill(game.pid, GetParam().sig), 0);
   const int status = game.waitFor(30);
   ASSERT_NE(status, -1) << "the game was still running 30 s after the signal";
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(IntAndTerm, WindowSignalTest, ::testing::Values(SIGINT, SIGTERM),
-                         [](const auto& info) { return info.param == SIGINT ? "SIGINT" : "SIGTERM"; });
+INSTANTIATE_TEST_SUITE_P(WindowedAndHeadless, QuitSignalTest,
+                         ::testing::Values(SignalCase{"--windowed", SIGINT}, SignalCase{"--windowed", SIGTERM},
+                                           SignalCase{"--headless", SIGINT}, SignalCase{"--headless", SIGTERM}),
+                         [](const auto& info) {
+                           return std::string(info.param.mode + 2) + (info.param.sig == SIGINT ? "SIGINT" : "SIGTERM");
+                         });
 
 }  // namespace
 }  // namespace app
