@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -103,6 +104,8 @@ void AdsManager::onCreate() {
   engine().markPersistent(object());
 }
 
+void AdsManager::onDestroy() { unsubscribeRewardedEvents(); }
+
 AdsManager::AdPlaceholder* AdsManager::placement(int sceneIndex) {
   if (sceneIndex < 0 || static_cast<std::size_t>(sceneIndex) >= adPlaceholdersList.size()) {
     log(fmt::format("No ad placement {} (the list has {})", sceneIndex, adPlaceholdersList.size()));
@@ -168,31 +171,50 @@ void AdsManager::RequestRewardBasedVideo() {
 }
 
 void AdsManager::RewardedEvents() {
-  if (!rewardBasedVideo) return;
-  // The SDK outlives this manager; the handlers go quiet once it is destroyed.
+  if (!rewardBasedVideo || subscribedVideo_ == rewardBasedVideo) return;
+  unsubscribeRewardedEvents();
+  // The SDK outlives this manager; onDestroy unsubscribes, and the handlers also check the manager.
   platform::Ref<AdsManager> self(this);
   auto& ev = rewardBasedVideo->events();
-  ev.loaded.add([self] {
-    if (self) self->HandleRewardBasedVideoLoaded();
-  });
-  ev.failedToLoad.add([self](const std::string& message) {
-    if (self) self->HandleRewardBasedVideoFailedToLoad(message);
-  });
-  ev.opened.add([self] {
-    if (self) self->HandleRewardBasedVideoOpened();
-  });
-  ev.started.add([self] {
-    if (self) self->HandleRewardBasedVideoStarted();
-  });
-  ev.closed.add([self] {
-    if (self) self->HandleRewardBasedVideoClosed();
-  });
-  ev.rewarded.add([self](const platform::AdReward& reward) {
-    if (self) self->HandleRewardBasedVideoRewarded(reward);
-  });
-  ev.leftApplication.add([self] {
-    if (self) self->HandleRewardBasedVideoLeftApplication();
-  });
+  rewardedSubscriptions_ = {
+      ev.loaded.add([self] {
+        if (self) self->HandleRewardBasedVideoLoaded();
+      }),
+      ev.failedToLoad.add([self](const std::string& message) {
+        if (self) self->HandleRewardBasedVideoFailedToLoad(message);
+      }),
+      ev.opened.add([self] {
+        if (self) self->HandleRewardBasedVideoOpened();
+      }),
+      ev.started.add([self] {
+        if (self) self->HandleRewardBasedVideoStarted();
+      }),
+      ev.closed.add([self] {
+        if (self) self->HandleRewardBasedVideoClosed();
+      }),
+      ev.rewarded.add([self](const platform::AdReward& reward) {
+        if (self) self->HandleRewardBasedVideoRewarded(reward);
+      }),
+      ev.leftApplication.add([self] {
+        if (self) self->HandleRewardBasedVideoLeftApplication();
+      }),
+  };
+  subscribedVideo_ = rewardBasedVideo;
+}
+
+void AdsManager::unsubscribeRewardedEvents() {
+  if (!subscribedVideo_) return;
+  auto& ev = subscribedVideo_->events();
+  // In the order subscribed above.
+  const std::vector<int> ids = std::exchange(rewardedSubscriptions_, {});
+  ev.loaded.remove(ids[0]);
+  ev.failedToLoad.remove(ids[1]);
+  ev.opened.remove(ids[2]);
+  ev.started.remove(ids[3]);
+  ev.closed.remove(ids[4]);
+  ev.rewarded.remove(ids[5]);
+  ev.leftApplication.remove(ids[6]);
+  subscribedVideo_ = nullptr;
 }
 
 platform::AdRequest AdsManager::createAdRequest() {

@@ -102,11 +102,14 @@ public:
 
   /// The first manager becomes `Instance` and survives scene loads; a later copy destroys its object.
   void onCreate() override;
+  /// Unsubscribes the rewarded-video handlers from the SDK, which outlives the manager.
+  void onDestroy() override;
 
   // --- Used by the screens and the consent flow ---
 
   /// Records consent and starts the networks; every call runs every step again (new interstitial
-  /// and banner views, the rewarded-video handlers subscribed once more).
+  /// and banner views, a new rewarded-video request), but the rewarded-video handlers are
+  /// subscribed only once, so one SDK event logs one line and one video pays once.
   void Initialize(bool usercon);
   /// Shows an interstitial for placement `sceneIndex`, rotating its networks; a placement number
   /// outside the list is ignored with a log line.
@@ -173,9 +176,16 @@ public:
   void HandleRewardBasedVideoLeftApplication();
 
 private:
+  void unsubscribeRewardedEvents();
+
   AdPlaceholder* placement(int sceneIndex);
   void block();
   void log(std::string_view line);
+
+  // The rewarded-video object the handlers are subscribed to, and their subscription ids, so that
+  // a later Initialize (every menu visit calls it) does not subscribe a second copy.
+  platform::AdmobRewardedVideo* subscribedVideo_ = nullptr;
+  std::vector<int> rewardedSubscriptions_;
 };
 
 }  // namespace ads

@@ -114,14 +114,43 @@ TEST(AdsManagerRewarded, AdmobFailedLoadAndLeavingTheAppAreLogged) {
   EXPECT_EQ(w.takeLog(), Lines{"HandleRewardBasedVideoLeftApplication event received"});
 }
 
-TEST(AdsManagerRewarded, RepeatedInitializeSubscribesTheHandlersOnceMore) {
-  AdsWorld w;
-  w.manager().Initialize(false);
-  w.frames(2);
+// The consent flow calls Initialize on every menu visit; the handlers must stay subscribed once, or
+// one SDK event would log many lines and one video would pay many times.
+TEST(AdsManagerRewarded, RepeatedInitializeKeepsOneSubscriptionAndPaysOnce) {
+  AdsWorld w(nlohmann::json{{"rewardedSeconds", 0.1}, {"reward", {{"type", "coins"}, {"amount", 5}}}});
+  w.placement(6).rewardedAds = {RNet::Admob};
+  for (int visit = 0; visit < 10; ++visit) {
+    w.manager().Initialize(false);
+    w.frames(2);
+  }
+  int loads = 0;
+  for (const auto& c : w.calls) loads += c.network == "Admob" && c.call == "rewarded.load";
+  EXPECT_EQ(loads, 10) << "every Initialize still asks for a video";
+  EXPECT_EQ(std::count(w.log.begin(), w.log.end(), "HandleRewardBasedVideoLoaded event received"), 10)
+      << "one line per load, not one per subscription";
+  auto& events = w.manager().rewardBasedVideo->events();
+  for (std::size_t n : {events.loaded.size(), events.failedToLoad.size(), events.opened.size(), events.started.size(),
+                        events.closed.size(), events.rewarded.size(), events.leftApplication.size()})
+    EXPECT_EQ(n, 1u);
   w.takeLog();
-  w.manager().Initialize(false);
+
+  ASSERT_TRUE(w.manager().ShowRewardedVideo(6));
+  w.frames(20);
+  EXPECT_EQ(w.takeLog(), (Lines{"HandleRewardBasedVideoOpened event received", "HandleRewardBasedVideoStarted event received",
+                                "Reward Given", "HandleRewardBasedVideoRewarded event received for 5 coins",
+                                "HandleRewardBasedVideoClosed event received"}));
+}
+
+TEST(AdsManagerRewarded, ADestroyedManagerLeavesNoHandlerOnTheSdk) {
+  AdsWorld w;
+  w.manager().Initialize(true);
   w.frames(2);
-  EXPECT_EQ(std::count(w.log.begin(), w.log.end(), "HandleRewardBasedVideoLoaded event received"), 2);
+  platform::AdmobRewardedVideo& video = *w.manager().rewardBasedVideo;
+  ASSERT_EQ(video.events().loaded.size(), 1u);
+  w.engine().destroy(w.manager().object());
+  w.frames(1);
+  EXPECT_EQ(video.events().loaded.size(), 0u);
+  EXPECT_EQ(video.events().rewarded.size(), 0u);
 }
 
 TEST(AdsManagerRewarded, KestrelVideoReportsItsResultThroughTheCallback) {

@@ -35,6 +35,9 @@ public:
         }
     }
 
+    /// How many callbacks are attached.
+    std::size_t size() const { return slots_.size(); }
+
     /// Calls every attached callback in the order added.
     void notify(Args... args) const
     {
