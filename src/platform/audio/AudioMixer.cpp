@@ -55,11 +55,17 @@ const AudioClip* AudioMixer::clip(const std::string& name) {
   if (name.empty()) return nullptr;
   if (auto it = clips_.find(name); it != clips_.end()) return it->second.get();
   if (missing_.count(name)) return nullptr;
-  const std::string file = (engine_.build().contentDir / "sounds" / (name + ".wav")).string();
+  const auto path = engine_.build().asset("sounds", name, ".wav");
+  if (!path) {
+    engine_.log().write(fmt::format("Sound \"{}\" refused: a sound name must stay inside content/sounds", name));
+    missing_.insert(name);
+    return nullptr;
+  }
+  const std::string file = path->string();
   SDL_AudioSpec wav{};
   Uint8* data = nullptr;
   Uint32 length = 0;
-  if (name.find("..") != std::string::npos || !SDL_LoadWAV(file.c_str(), &wav, &data, &length)) {
+  if (!SDL_LoadWAV(file.c_str(), &wav, &data, &length)) {
     engine_.log().write(fmt::format("Sound \"{}\" not found: no readable {}", name, file));
     missing_.insert(name);
     return nullptr;

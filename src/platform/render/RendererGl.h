@@ -149,8 +149,8 @@ struct Renderer::Gl {
         std::string name = m.mesh;
         if (name.size() < 4 || name.substr(name.size() - 4) != ".obj") name += ".obj";
         std::optional<Mesh> read;
-        if (name.find("..") != std::string::npos) error = fmt::format("mesh \"{}\" may not leave content/meshes", m.mesh);
-        else read = Mesh::readObj(engine.build().contentDir / "meshes" / name, error);
+        if (const auto file = engine.build().asset("meshes", name, "")) read = Mesh::readObj(*file, error);
+        else error = fmt::format("mesh \"{}\" may not leave content/meshes", m.mesh);
         if (!read) {
           engine.log().write(fmt::format("Mesh not drawn: {}", error));
           missingMeshes.insert(key);
@@ -171,11 +171,16 @@ struct Renderer::Gl {
     if (name.empty()) return nullptr;
     if (auto it = textures.find(name); it != textures.end()) return &it->second;
     if (missingTextures.count(name)) return nullptr;
-    const auto file = engine.build().contentDir / "textures" / (name + ".png");
+    const auto file = engine.build().asset("textures", name, ".png");
+    if (!file) {
+      engine.log().write(fmt::format("Texture \"{}\" refused: a texture name must stay inside content/textures", name));
+      missingTextures.insert(name);
+      return nullptr;
+    }
     int w = 0, h = 0, n = 0;
-    unsigned char* pixels = name.find("..") == std::string::npos ? stbi_load(file.string().c_str(), &w, &h, &n, 4) : nullptr;
+    unsigned char* pixels = stbi_load(file->string().c_str(), &w, &h, &n, 4);
     if (!pixels) {
-      engine.log().write(fmt::format("Texture \"{}\" not found: no readable {}", name, file.string()));
+      engine.log().write(fmt::format("Texture \"{}\" not found: no readable {}", name, file->string()));
       missingTextures.insert(name);
       return nullptr;
     }

@@ -1,9 +1,10 @@
 #include "platform/scene/BuildSettings.h"
 
-#include <fstream>
 #include <stdexcept>
 
 #include <fmt/format.h>
+
+#include "platform/scene/SceneFile.h"
 
 namespace platform {
 
@@ -16,10 +17,8 @@ BuildSettings BuildSettings::load(const std::filesystem::path& contentDir) {
   s.contentDir = contentDir;
   for (std::size_t i = 0; i < builtinLayers.size(); ++i) s.layers[i] = builtinLayers[i];
   const auto file = contentDir / "build.json";
-  std::ifstream in(file);
-  if (!in) throw std::runtime_error(fmt::format("{}: cannot be read", file.string()));
-  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) throw std::runtime_error(fmt::format("{}: not a JSON object", file.string()));
+  const nlohmann::json doc = SceneFile::read(file, file.string());
+  if (!doc.is_object()) throw std::runtime_error(fmt::format("{}: not a JSON object", file.string()));
   if (!doc.contains("scenes") || !doc["scenes"].is_array())
     throw std::runtime_error(fmt::format("{}: \"scenes\" must list the scene names in build order", file.string()));
   for (const auto& name : doc["scenes"]) {
@@ -60,6 +59,26 @@ int BuildSettings::sceneIndex(std::string_view name) const {
   for (std::size_t i = 0; i < scenes.size(); ++i)
     if (scenes[i].name == name) return static_cast<int>(i);
   return -1;
+}
+
+std::optional<std::filesystem::path> BuildSettings::asset(std::string_view folder, std::string_view name,
+                                                         std::string_view extension) const {
+  // Checked part by part as text, not through std::filesystem: appending an absolute path there
+  // replaces the content folder instead of failing.
+  if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos ||
+      name.find('\0') != std::string_view::npos)
+    return std::nullopt;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t slash = name.find('/', start);
+    const std::string_view part = name.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    if (part.empty() || part == "." || part == "..") return std::nullopt;
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  std::string file(name);
+  file += extension;
+  return contentDir / folder / file;
 }
 
 }  // namespace platform

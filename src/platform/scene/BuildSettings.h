@@ -36,6 +36,13 @@ struct BuildSettings {
   int layerNamed(std::string_view name) const;
   /// Index of a scene in the catalogue, or -1.
   int sceneIndex(std::string_view name) const;
+
+  /// Where the asset `name` of kind `folder` ("textures", "sounds", "meshes") is: `contentDir`/
+  /// `folder`/`name``extension`. Nothing when the name could leave that folder or is no file name
+  /// at all: empty, absolute, with a "." or ".." part, an empty part, a backslash or a NUL. A name
+  /// may have folder parts of its own ("cars/red").
+  std::optional<std::filesystem::path> asset(std::string_view folder, std::string_view name,
+                                             std::string_view extension) const;
 };
 
 }  // namespace platform

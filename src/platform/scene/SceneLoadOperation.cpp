@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "platform/scene/SceneFile.h"
 #include "platform/scene/SceneManager.h"
 
 namespace platform {
@@ -34,7 +35,9 @@ SceneLoadOperation::Result SceneLoadOperation::work(std::shared_ptr<Shared> shar
   const auto size = std::filesystem::file_size(source.file, ec);
   std::string text;
   std::string buffer(chunk, '\0');
-  while (in && !shared->cancel) {
+  // Past the limit the read stops; the parse below then refuses the file, and the load on the main
+  // thread reads it again and says why.
+  while (in && !shared->cancel && text.size() <= SceneFile::maxBytes) {
     in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
     text.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
     if (!ec && size > 0)
@@ -42,10 +45,13 @@ SceneLoadOperation::Result SceneLoadOperation::work(std::shared_ptr<Shared> shar
   }
   if (shared->cancel || in.bad()) return std::nullopt;
   shared->progress = readShare;
-  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded()) return std::nullopt;
-  shared->progress = readyProgress;
-  return doc;
+  try {
+    nlohmann::json doc = SceneFile::parse(text, source.file.string());
+    shared->progress = readyProgress;
+    return doc;
+  } catch (const std::runtime_error&) {
+    return std::nullopt;
+  }
 }
 
 float SceneLoadOperation::progress() const { return activated_ ? 1.0f : shared_->progress.load(); }

@@ -1,23 +1,15 @@
 #include "platform/scene/SceneManager.h"
 
-#include <fstream>
 #include <stdexcept>
 
 #include <fmt/format.h>
 
 #include "platform/base/Log.h"
+#include "platform/scene/SceneFile.h"
 
 namespace platform {
 
 namespace {
-nlohmann::json readJsonFile(const std::filesystem::path& file, const std::string& label) {
-  std::ifstream in(file);
-  if (!in) throw std::runtime_error(fmt::format("{}: the file cannot be read", label));
-  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-  if (doc.is_discarded()) throw std::runtime_error(fmt::format("{}: not valid JSON", label));
-  return doc;
-}
-
 bool plainName(std::string_view name) {
   return !name.empty() && name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos &&
          name != "." && name != "..";
@@ -78,14 +70,14 @@ nlohmann::json SceneManager::readScene(int index) const {
   }
   const SceneEntry& e = settings_.scenes.at(index);
   if (e.document) return *e.document;
-  return readJsonFile(e.file, sceneLabel(index));
+  return SceneFile::read(e.file, sceneLabel(index));
 }
 
 nlohmann::json SceneManager::readPrefab(std::string_view name) const {
   for (const auto& [n, doc] : prefabs_)
     if (n == name) return doc;
   if (!plainName(name)) throw std::runtime_error(fmt::format("prefab name \"{}\" may not hold a path", name));
-  return readJsonFile(settings_.contentDir / "prefabs" / (std::string(name) + ".json"),
+  return SceneFile::read(settings_.contentDir / "prefabs" / (std::string(name) + ".json"),
                       fmt::format("prefabs/{}.json", name));
 }
 

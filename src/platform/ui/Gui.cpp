@@ -117,10 +117,9 @@ void Gui::drawRect(const GuiRect& rect) { add(rect, {}); }
 glm::ivec2 Gui::textureSize(const std::string& texture) {
   if (auto it = sizes_.find(texture); it != sizes_.end()) return it->second;
   glm::ivec2 size{0, 0};
-  if (!texture.empty() && texture.find("..") == std::string::npos) {
-    const auto file = engine_.build().contentDir / "textures" / (texture + ".png");
+  if (const auto file = engine_.build().asset("textures", texture, ".png")) {
     int w = 0, h = 0, n = 0;
-    if (stbi_info(file.string().c_str(), &w, &h, &n)) size = {w, h};
+    if (stbi_info(file->string().c_str(), &w, &h, &n)) size = {w, h};
   }
   sizes_[texture] = size;
   return size;

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <string>
 
 #include "platform/RenderHarness.h"
@@ -161,6 +163,24 @@ TEST_F(AudioMixerTest, MissingClipIsLoggedOnceAndPlaysNothing) {
   for (const auto& l : h.log())
     if (l.find("no-such-sound") != std::string::npos) ++lines;
   EXPECT_EQ(lines, 1);
+}
+
+// A sound name is a name inside content/sounds: an absolute one or one that climbs out is refused
+// even when a readable sound lies at the place it names.
+TEST_F(AudioMixerTest, SoundNamesOutsideTheContentFolderAreRefused) {
+  std::filesystem::copy_file(h.dir() / "content" / "sounds" / "tick.wav", h.dir() / "outside.wav");
+  for (const std::string& name : {(h.dir() / "outside").string(), std::string("../outside"), std::string("sub/../../outside")}) {
+    source(name);
+    mixer().update();
+    EXPECT_EQ(mixer().voices(), 0u) << name;
+    EXPECT_NE(std::find(h.log().begin(), h.log().end(),
+                        "Sound \"" + name + "\" refused: a sound name must stay inside content/sounds"),
+              h.log().end())
+        << name;
+  }
+  source("tick");
+  mixer().update();
+  EXPECT_EQ(mixer().voices(), 1u) << "a plain name still plays";
 }
 
 }  // namespace

@@ -114,6 +114,10 @@ TEST(RenderCanvasTest, GuiReadsTextureSizesWithoutAWindow) {
   EXPECT_EQ(gui.textureSize("blip"), glm::ivec2(16, 24));
   EXPECT_EQ(gui.textureSize("missing"), glm::ivec2(0, 0));
   EXPECT_EQ(gui.textureSize("../escape"), glm::ivec2(0, 0));
+  // A picture outside content/ is never read, however the name reaches it.
+  std::filesystem::copy_file(h.dir() / "content" / "textures" / "blip.png", h.dir() / "outside.png");
+  EXPECT_EQ(gui.textureSize((h.dir() / "outside").string()), glm::ivec2(0, 0));
+  EXPECT_EQ(gui.textureSize("../../outside"), glm::ivec2(0, 0));
   EXPECT_EQ(gui.screenWidth(), 960);
   EXPECT_EQ(gui.screenHeight(), 640);
 }
