@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <istream>
 #include <limits>
 #include <ostream>
@@ -224,6 +225,29 @@ void ScriptDriver::error(int line, std::string text) {
 
 // ---- running ----
 
+ScriptDriver::LineRead ScriptDriver::readLine(std::istream& in, std::string& text) {
+  text.clear();
+  std::streambuf* buffer = in.rdbuf();
+  if (!buffer || !in.good()) return in.bad() ? LineRead::Failed : LineRead::End;
+  bool any = false;
+  try {
+    for (;;) {
+      const auto c = buffer->sbumpc();
+      if (std::char_traits<char>::eq_int_type(c, std::char_traits<char>::eof())) {
+        in.setstate(std::ios::eofbit);
+        return any ? LineRead::Line : LineRead::End;
+      }
+      any = true;
+      if (std::char_traits<char>::to_char_type(c) == '\n') return LineRead::Line;
+      if (text.size() == maxLineBytes) return LineRead::TooLong;
+      text.push_back(std::char_traits<char>::to_char_type(c));
+    }
+  } catch (const std::ios_base::failure&) {
+    in.setstate(std::ios::badbit);
+    return LineRead::Failed;
+  }
+}
+
 bool ScriptDriver::openFirstScene(std::string_view name) {
   if (engine_.build().sceneIndex(name) < 0) {
     error(0, fmt::format("scene \"{}\" is not in the catalogue", name));
@@ -268,11 +292,20 @@ int ScriptDriver::run(std::istream& script) {
   int line = 0;
   bool readFailed = false;
   while (!quit_) {
-    if (!std::getline(script, text)) {
-      readFailed = script.bad();
+    const LineRead read = readLine(script, text);
+    if (read == LineRead::End) break;
+    if (read == LineRead::Failed) {
+      readFailed = true;
       break;
     }
     ++line;
+    if (read == LineRead::TooLong) {
+      // What follows cannot be told apart into lines any more (and /dev/zero never ends one).
+      error(line, fmt::format("the line is longer than {} bytes; the script is not read further", maxLineBytes));
+      quitGame();
+      out_.flush();
+      return 2;
+    }
     if (line == 1 && text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);  // a byte-order mark
     runLine(text, line);
   }
@@ -529,7 +562,10 @@ void ScriptDriver::screenshot(const Command& command) {
   std::string error;
   if (!engine_.service<platform::Renderer>().captureNow(command.words[1], 1, error))
     fail("screenshot could not be taken: {}", error);
-  reply(command, command.words[1]);
+  // Where the file went is the tool's choice; the reply says plainly where that was.
+  std::error_code ec;
+  const std::filesystem::path written = std::filesystem::absolute(command.words[1], ec);
+  reply(command, ec ? command.words[1] : written.lexically_normal().string());
 }
 
 void ScriptDriver::quit(const Command&) { quitGame(); }

@@ -4,6 +4,7 @@
 // replies and errors). The language is described in docs/automation.md.
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -42,9 +43,13 @@ public:
   /// prints an error line and the run goes on. Returns false once the game has quit.
   bool runLine(std::string_view text, int line);
 
+  /// The longest script line read, in bytes without its newline.
+  static constexpr std::size_t maxLineBytes = 64 * 1024;
+
   /// Runs the lines of `script` in order until its end or until the game quits, then quits the game
   /// if it has not (quit hooks, preference flush, {"quit": true}). Returns the exit status: 0; 1
-  /// when any error line was printed; 2 when the script could not be read to its end.
+  /// when any error line was printed; 2 when the script could not be read to its end, which
+  /// includes a line longer than maxLineBytes (an error line for it; nothing after it is read).
   int run(std::istream& script);
 
   /// Quits the game now, once: quit hooks, preference flush, {"quit": true}.
@@ -69,6 +74,11 @@ private:
     const char* usage;
   };
   static const CommandSpec commands_[];
+
+  enum class LineRead { Line, End, TooLong, Failed };
+  /// The next line of `in` without its newline, read byte by byte so that it never holds more than
+  /// maxLineBytes however long the line is.
+  static LineRead readLine(std::istream& in, std::string& text);
 
   void emit(std::vector<std::pair<const char*, platform::Json>> fields);
   void reply(const Command& command, platform::Json value);

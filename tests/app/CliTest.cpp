@@ -144,5 +144,44 @@ TEST(Cli, AFirstSceneOutsideTheCatalogueExitsTwo) {
   EXPECT_EQ(withoutClock(lines[0]), Json::parse(R"({"error": "scene \"Nowhere\" is not in the catalogue", "line": 0})"));
 }
 
+// Lines the engine logs while it is being made, before the driver listens, are printed too: a
+// preference file that cannot be read is set aside, and the run says so at frame 0.
+TEST(Cli, StartUpLogLinesReachTheOutput) {
+  platform::tests::TempDir dir;
+  fs::create_directories(dir / "d");
+  platform::tests::writeFile(dir / "d" / "preferences.json", "{\"GetCoins\": 12");
+  platform::tests::writeFile(dir / "s.script", "quit\n");
+  const Outcome o = runTorvane(dir, "--headless --script " + quoted(dir / "s.script") + " --data-dir " + quoted(dir / "d"));
+  ASSERT_EQ(o.status, 0) << o.out << o.err;
+  const auto lines = o.lines();
+  ASSERT_FALSE(lines.empty());
+  const std::string expected = "Preferences: " + (dir / "d" / "preferences.json").string() +
+                               " could not be used (it is not valid JSON: error at byte 16); moved it to " +
+                               (dir / "d" / "preferences.json.bad").string() + " and started from defaults";
+  EXPECT_EQ(lines.front(), Json({{"log", expected}, {"frame", 0}, {"time", 0.0}, {"real", 0.0}})) << o.out;
+  EXPECT_EQ(o.err, "") << "nothing is lost to stderr either";
+  EXPECT_TRUE(fs::exists(dir / "d" / "preferences.json.bad"));
+}
+
+// A script line has a length limit, so an endless line ends the run instead of exhausting memory.
+TEST(Cli, AnEndlessScriptLineEndsTheRunWithStatusTwo) {
+  platform::tests::TempDir dir;
+  platform::tests::writeFile(dir / "long.script", "scene\n" + std::string(70 * 1024, 'x') + "\nscene\n");
+  for (const fs::path& script : {fs::path("/dev/zero"), dir / "long.script"}) {
+    const Outcome o = runTorvane(dir, "--headless --script " + quoted(script) + " --data-dir " + quoted(dir / "d"));
+    EXPECT_EQ(o.status, 2) << script;
+    const auto lines = o.lines();
+    ASSERT_GE(lines.size(), 2u) << o.out;
+    const int line = script == "/dev/zero" ? 1 : 2;
+    EXPECT_EQ(withoutClock(lines[lines.size() - 2]),
+              Json({{"error", "the line is longer than 65536 bytes; the script is not read further"}, {"line", line}}))
+        << o.out;
+    EXPECT_EQ(withoutClock(lines.back()), Json({{"quit", true}}));
+    int replies = 0;
+    for (const Json& j : lines) replies += j.contains("reply");
+    EXPECT_EQ(replies, line - 1) << "nothing after the long line runs";
+  }
+}
+
 }  // namespace
 }  // namespace app::tests

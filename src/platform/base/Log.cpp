@@ -1,6 +1,7 @@
 #include "platform/base/Log.h"
 
 #include <cstdio>
+#include <fmt/format.h>
 #include <string>
 
 namespace platform {
@@ -16,11 +17,31 @@ void Log::write(std::string_view line)
         std::fwrite(text.data(), 1, text.size(), stderr);
         std::fflush(stderr);
     }
+    if (!everListened_ && !echo_) {
+        if (startupLines_.size() < maxStartupLines) {
+            startupLines_.emplace_back(line);
+        } else {
+            ++droppedStartupLines_;
+        }
+    }
     listeners_.notify(line);
 }
 
 int Log::addListener(Listener listener)
 {
+    if (everListened_) {
+        return listeners_.add(std::move(listener));
+    }
+    everListened_ = true;
+    const std::vector<std::string> early = std::move(startupLines_);
+    startupLines_.clear();
+    for (const std::string& line : early) {
+        listener(line);
+    }
+    if (droppedStartupLines_ > 0) {
+        listener(fmt::format("Log: {} more start-up lines were not kept", droppedStartupLines_));
+        droppedStartupLines_ = 0;
+    }
     return listeners_.add(std::move(listener));
 }
 

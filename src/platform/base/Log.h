@@ -4,8 +4,11 @@
 
 #include "platform/base/ListenerList.h"
 
+#include <cstddef>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -18,7 +21,9 @@ public:
     void write(std::string_view line);
 
     /// Attaches `listener` and returns an id for removeListener(). Safe to call from a listener; the
-    /// new listener first hears the next line.
+    /// new listener first hears the next line. The first listener ever attached first hears, at
+    /// once, the start-up lines: those written before it while the echo was off (up to
+    /// maxStartupLines), which would otherwise reach nobody.
     int addListener(Listener listener);
 
     /// Detaches the listener with `id` (unknown ids are ignored). Safe to call from a listener,
@@ -28,9 +33,17 @@ public:
     /// Turns the stderr echo on or off; it is on by default.
     void setEchoToStderr(bool echo);
 
+    /// The most start-up lines kept for the first listener; later ones are counted, not kept.
+    static constexpr std::size_t maxStartupLines = 256;
+
 private:
     ListenerList<std::string_view> listeners_;
     bool echo_ = true;
+    // Until a listener is attached, the lines nobody heard (a scripted run attaches its driver only
+    // once the engine is made, after the preference file was read).
+    bool everListened_ = false;
+    std::vector<std::string> startupLines_;
+    std::size_t droppedStartupLines_ = 0;
 };
 
 } // namespace platform

@@ -5,6 +5,8 @@
 #include "platform/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -54,6 +56,36 @@ TEST(LogTest, ListenersHearEveryLineInTheOrderAdded)
     log.write("two");
 
     EXPECT_EQ(heard, (std::vector<std::string>{"first:one", "second:one", "third:one", "first:two", "third:two"}));
+}
+
+// A scripted run turns the echo off and attaches its driver only once the engine is made; the lines
+// written in between (a preference file set aside) must still reach it, once, and only it.
+TEST(LogTest, TheFirstListenerHearsTheStartUpLinesThatNobodyHeard)
+{
+    Log log;
+    log.setEchoToStderr(false);
+    log.write("Preferences: set aside");
+    log.write("second start-up line");
+    std::vector<std::string> first;
+    std::vector<std::string> second;
+    log.addListener([&](std::string_view line) { first.emplace_back(line); });
+    log.addListener([&](std::string_view line) { second.emplace_back(line); });
+    log.write("later");
+    EXPECT_EQ(first, (std::vector<std::string>{"Preferences: set aside", "second start-up line", "later"}));
+    EXPECT_EQ(second, std::vector<std::string>{"later"});
+
+    // Lines already echoed to stderr reached someone and are not kept; a flood is capped.
+    Log echoed;
+    ::testing::internal::CaptureStderr();
+    echoed.write("on stderr");
+    ::testing::internal::GetCapturedStderr();
+    echoed.setEchoToStderr(false);
+    for (std::size_t i = 0; i < Log::maxStartupLines + 5; ++i) echoed.write("flood");
+    std::vector<std::string> heard;
+    echoed.addListener([&](std::string_view line) { heard.emplace_back(line); });
+    ASSERT_EQ(heard.size(), Log::maxStartupLines + 1);
+    EXPECT_EQ(heard.front(), "flood");
+    EXPECT_EQ(heard.back(), "Log: 5 more start-up lines were not kept");
 }
 
 TEST(LogTest, ListenersMayAddAndRemoveListenersWhileALineIsDelivered)
@@ -116,6 +148,20 @@ TEST_F(AnalyticsTest, EachEventIsOneJsonLineInTheFile)
     EXPECT_EQ(nlohmann::json::parse(lines[1]),
               nlohmann::json({{"event", "LevelProgression"}, {"param", "Started"}, {"value", "Level3"}}));
     EXPECT_EQ(nlohmann::json::parse(lines[2]), nlohmann::json({{"event", "LevelStarted2"}}));
+    EXPECT_TRUE(logLines.empty());
+}
+
+// Whatever the umask, and whoever made the file before, the analytics file is the player's alone.
+TEST_F(AnalyticsTest, TheFileIsOwnerOnlyWhetherNewOrLeftReadableByOthers)
+{
+    tests::ScopedUmask openUmask(0);
+    Analytics(file, log).customEvent("new file");
+    EXPECT_EQ(tests::modeOf(file), 0600);
+
+    ::chmod(file.c_str(), 0644);
+    Analytics(file, log).customEvent("old file");
+    EXPECT_EQ(tests::modeOf(file), 0600);
+    EXPECT_EQ(splitLines(readFile(file)).size(), 2u) << "the old lines stay and the new one is appended";
     EXPECT_TRUE(logLines.empty());
 }
 
