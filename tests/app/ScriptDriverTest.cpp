@@ -537,6 +537,24 @@ TEST(ScriptDriver, ScreenshotDrawsTheFrameToAPngThroughTheOffscreenDriver) {
   char magic[4] = {};
   in.read(magic, 4);
   EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+  ASSERT_TRUE(run.replyTo(2));
+  EXPECT_EQ((*run.replyTo(2))["value"], file.string());
+}
+
+// The tool chooses where a screenshot goes; the reply names the file it wrote as an absolute path,
+// so a relative name is never a guess about the working folder.
+TEST(ScriptDriver, ScreenshotRepliesWithTheAbsolutePathItWrote) {
+  ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  DriverHarness run;
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(run.dir().path());
+  const int status = run.run("screenshot shots/./one.png\n");
+  std::filesystem::current_path(before);
+  EXPECT_EQ(status, 0) << run.text();
+  const auto expected = run.dir() / "shots" / "one.png";
+  EXPECT_TRUE(std::filesystem::exists(expected));
+  ASSERT_TRUE(run.replyTo(1)) << run.text();
+  EXPECT_EQ((*run.replyTo(1))["value"], expected.string());
 }
 
 }  // namespace app::tests

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "frontend/CaptureScreen.h"
+#include "platform/FileHelpers.h"
 #include "frontend/MainMenuController.h"
 #include "frontend/MenuWorld.h"
 #include "frontend/PlayUIAnim.h"
@@ -151,6 +152,8 @@ std::optional<platform::ScreenCapture::Frame> tinyScreen() {
 }
 
 TEST(CaptureScreen, TwoPressesWriteScreenshotOneAndTwoAndLeaveThreeStored) {
+  // Screenshots are in the player's data folder and readable by the player only, whatever the umask.
+  platform::tests::ScopedUmask openUmask(0);
   MenuWorld w;
   w.engine().service<platform::ScreenCapture>().setFrameSource(tinyScreen);
   w.engine().createObject("Key").addComponent<CaptureScreen>();
@@ -165,6 +168,11 @@ TEST(CaptureScreen, TwoPressesWriteScreenshotOneAndTwoAndLeaveThreeStored) {
   EXPECT_TRUE(std::filesystem::exists(data / "Screenshot2.png"));
   EXPECT_FALSE(std::filesystem::exists(data / "Screenshot3.png"));
   EXPECT_EQ(w.engine().prefs().getInt("Screenshot"), 3);
+  for (const char* name : {"Screenshot1.png", "Screenshot2.png"}) {
+    EXPECT_EQ(platform::tests::modeOf(data / name), 0600) << name;
+    EXPECT_EQ(platform::tests::readFile(data / name).substr(1, 3), "PNG") << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(data / "Screenshot2.png.tmp"));
 }
 
 TEST(CaptureScreen, GoesOnFromTheStoredNumber) {

@@ -1,7 +1,11 @@
 #include "platform/render/ScreenCapture.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include "platform/base/FileDescriptor.h"
 #include "platform/core/Engine.h"
 
 // The writer's functions stay private to this file, so another user of stb in the engine cannot
@@ -65,13 +69,41 @@ bool ScreenCapture::captureScreenshot(const std::string& fileName, int scale) {
         for (int c = 0; c < 4; ++c) out[to + c] = frame->rgba[from + c];
       }
   }
-  const std::string path = (engine_.dataDir() / fileName).string();
-  if (!stbi_write_png(path.c_str(), static_cast<int>(width), static_cast<int>(height), 4, out.data(),
-                      static_cast<int>(width * 4))) {
-    engine_.log().write(fmt::format("Screenshot {} not taken: the file cannot be written", fileName));
+  std::string png;
+  const auto append = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+  };
+  if (!stbi_write_png_to_func(append, &png, static_cast<int>(width), static_cast<int>(height), 4, out.data(),
+                              static_cast<int>(width * 4))) {
+    engine_.log().write(fmt::format("Screenshot {} not taken: the picture cannot be encoded", fileName));
+    return false;
+  }
+  if (const auto error = writeOwnerOnly(engine_.dataDir() / fileName, png)) {
+    engine_.log().write(fmt::format("Screenshot {} not taken: {}", fileName, *error));
     return false;
   }
   return true;
+}
+
+std::optional<std::string> ScreenCapture::writeOwnerOnly(const std::filesystem::path& file, std::string_view bytes) {
+  // Written whole under a temporary name made fresh with mode 0600 (never through a link left
+  // there), then renamed: a crash leaves no half picture under the real name, and like everything
+  // in the data folder the picture is readable by the player only.
+  std::filesystem::path tmp = file;
+  tmp += ".tmp";
+  const auto failed = [&](std::string_view what) {
+    const std::string reason = errnoText();
+    ::unlink(tmp.c_str());
+    return fmt::format("cannot {} {} ({})", what, tmp.string(), reason);
+  };
+  ::unlink(tmp.c_str());
+  FileDescriptor fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  if (!fd.valid()) return failed("create");
+  if (::fchmod(fd.get(), 0600) != 0) return failed("set the mode of");
+  if (!fd.writeAll(bytes)) return failed("write");
+  if (!fd.close()) return failed("close");
+  if (::rename(tmp.c_str(), file.c_str()) != 0) return failed("rename");
+  return std::nullopt;
 }
 
 }  // namespace platform

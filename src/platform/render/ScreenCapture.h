@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -35,10 +36,14 @@ public:
   static bool acceptableName(std::string_view fileName);
 
   /// Writes the frame on screen, each pixel enlarged `scale` times (less than 1 counts as 1), to
-  /// `fileName` in the data folder, replacing an older file. False with a log line when the name is
+  /// `fileName` in the data folder (mode 0600), replacing an older file. False with a log line when the name is
   /// not a plain file name, there is no screen (headless), the frame is unusable or the file cannot
   /// be written.
   bool captureScreenshot(const std::string& fileName, int scale);
+
+  /// Writes `bytes` to `file` through a fresh temporary file of mode 0600 and a rename; the reason
+  /// when it cannot.
+  static std::optional<std::string> writeOwnerOnly(const std::filesystem::path& file, std::string_view bytes);
 
 private:
   Engine& engine_;

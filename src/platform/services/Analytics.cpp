@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -49,6 +50,12 @@ void Analytics::appendToFile(const AnalyticsEvent& event)
             log_.write(fmt::format("Analytics: cannot open {} ({}); events are not saved for the rest of this run",
                                    file_.string(), reason));
             return;
+        }
+        // A file left by an older build or another tool may be readable by others; like everything in
+        // the data folder it is the player's alone. Should this fail, events are still saved.
+        struct stat info {};
+        if (::fstat(out_.get(), &info) == 0 && (info.st_mode & 07777) != 0600) {
+            ::fchmod(out_.get(), 0600);
         }
     }
     nlohmann::json line = {{"event", event.name}};

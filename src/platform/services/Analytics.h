@@ -25,8 +25,8 @@ class Analytics {
 public:
     using Listener = std::function<void(const AnalyticsEvent&)>;
 
-    /// Appends events to `file` (opened on the first event, created mode 0600 if missing) and
-    /// reports a file failure to `log`, which must outlive this object.
+    /// Appends events to `file` (opened on the first event, created mode 0600 if missing, an
+    /// existing one set to 0600) and reports a file failure to `log`, which must outlive this object.
     Analytics(std::filesystem::path file, Log& log);
     Analytics(const Analytics&) = delete;
     Analytics& operator=(const Analytics&) = delete;
