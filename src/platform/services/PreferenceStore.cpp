@@ -195,7 +195,10 @@ bool PreferenceStore::flushIfChanged()
         return false;
     }
     dirty_ = false;
-    lastFlushFailure_.reset();
+    if (failing_) {
+        failing_ = false;
+        log_.write(fmt::format("Preferences: saved {} again", file_.string()));
+    }
     return true;
 }
 
@@ -254,10 +257,12 @@ std::optional<std::string> PreferenceStore::writeFile(const std::string& bytes) 
 
 void PreferenceStore::reportFlushFailure(const std::string& message)
 {
-    if (lastFlushFailure_ == message) {
+    // A full disk fails at the write one frame and at the sync the next: one line per run of
+    // failures, whatever each attempt ran into.
+    if (failing_) {
         return;
     }
-    lastFlushFailure_ = message;
+    failing_ = true;
     log_.write(fmt::format("Preferences: could not save {}: {}; will try again", file_.string(), message));
 }
 

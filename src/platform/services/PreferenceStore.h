@@ -32,7 +32,7 @@ public:
     /// last successful flush, writes the whole store to `<file>.tmp` (mode 0600), syncs it, renames
     /// it over `file` and syncs the folder; returns true when it wrote. A failure is logged (once per
     /// run of failures, not an exception), leaves the old file as it was and keeps the store changed
-    /// so that the next call retries.
+    /// so that the next call retries; the first success after failures says so in the log.
     bool flushIfChanged();
 
     /// Every stored entry, sorted by key (for state dumps). Valid until the next setInt().
@@ -47,9 +47,9 @@ private:
     Log& log_;
     std::map<std::string, int> values_;
     bool dirty_ = false;
-    // The last flush failure already logged: a folder that stays unwritable must not fill the log
-    // with the same line every frame while the store retries.
-    std::optional<std::string> lastFlushFailure_;
+    // Whether the last flush failed and was logged: a folder that stays unwritable or a disk that
+    // stays full must not fill the log with a line every frame while the store retries.
+    bool failing_ = false;
 };
 
 } // namespace platform

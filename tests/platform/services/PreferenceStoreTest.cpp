@@ -138,13 +138,15 @@ TEST_F(PreferenceStoreTest, FailedFlushKeepsTheOldFileAndRetriesLater)
     EXPECT_TRUE(store.flushIfChanged()) << "the store stays changed until a flush succeeds";
     EXPECT_FALSE(std::filesystem::exists(tmpFile));
     EXPECT_EQ(PreferenceStore(file, log).getInt("GetCoins"), 200);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "Preferences: saved " + file.string() + " again");
 
     // After a success, a new failure is news again.
     std::filesystem::create_directory(tmpFile);
     writeFile(tmpFile / "blocker", "x");
     store.setInt("GetCoins", 300);
     EXPECT_FALSE(store.flushIfChanged());
-    EXPECT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines.size(), 3u);
 }
 
 TEST_F(PreferenceStoreTest, FlushIntoAMissingFolderIsALogLineNotAnException)
