@@ -29,6 +29,8 @@ constexpr float slideSeconds = 0.5f;
 // A price is the whole text as decimal digits (no sign, spaces or fraction); anything else names
 // no price that a balance could cover.
 std::optional<int> parsePrice(const std::string& text) {
+  // from_chars takes a minus sign, and "-0" would be a price of nothing.
+  if (text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
   int value = 0;
   const char* first = text.data();
   const char* last = first + text.size();

@@ -325,7 +325,8 @@ INSTANTIATE_TEST_SUITE_P(Prices, swipejhazBadPrice,
                          ::testing::Values(BadPriceCase{"Letters", "abc"}, BadPriceCase{"TrailingLetters", "500a"},
                                            BadPriceCase{"Empty", ""}, BadPriceCase{"LeadingSpace", " 500"},
                                            BadPriceCase{"Fraction", "499.5"}, BadPriceCase{"Negative", "-5"},
-                                           BadPriceCase{"PlusSign", "+5"}, BadPriceCase{"TooLarge", "99999999999"}),
+                                           BadPriceCase{"PlusSign", "+5"}, BadPriceCase{"TooLarge", "99999999999"},
+                                           BadPriceCase{"NegativeZero", "-0"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(swipejhaz, APriceListShorterThanTheCardsLeavesTheLastVehiclesUnpurchasable) {
