@@ -128,10 +128,7 @@ platform::TriggerPhase phaseNamed(const std::string& word) {
   fail("unknown trigger phase \"{}\": expected enter, stay or exit", word);
 }
 
-bool isControl(const std::string& word) {
-  return word == platform::Input::throttle || word == platform::Input::brake || word == platform::Input::lean ||
-         word == platform::Input::steer;
-}
+bool isControl(const std::string& word) { return platform::Input::isHeldControl(word); }
 
 }  // namespace
 
@@ -380,12 +377,12 @@ void ScriptDriver::press(const Command& c) {
 void ScriptDriver::key(const Command& c) { engine_.input().pressKey(c.words[1]); }
 
 void ScriptDriver::hold(const Command& c) {
-  if (!isControl(c.words[1])) fail("unknown control \"{}\": expected throttle, brake, lean or steer", c.words[1]);
+  if (!isControl(c.words[1])) fail("unknown control \"{}\": expected throttle, brake, lean, steer, handbrake or shift", c.words[1]);
   engine_.input().hold(c.words[1], parseFloat(c.words[2]));
 }
 
 void ScriptDriver::release(const Command& c) {
-  if (!isControl(c.words[1])) fail("unknown control \"{}\": expected throttle, brake, lean or steer", c.words[1]);
+  if (!isControl(c.words[1])) fail("unknown control \"{}\": expected throttle, brake, lean, steer, handbrake or shift", c.words[1]);
   engine_.input().release(c.words[1]);
 }
 

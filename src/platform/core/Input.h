@@ -29,11 +29,19 @@ inline const char* swipeDirectionName(SwipeDirection d) {
 /// Input state of one frame. Keys pressed and swipes made between frames count during the next frame only.
 class Input {
 public:
-  /// Names of the controls held with a value (throttle, brake, lean, steer).
+  /// Names of the controls held with a value (throttle, brake, lean, steer), and the two switches a
+  /// motorbike adds (hand brake, gear shift), held at 1.
   static constexpr const char* throttle = "throttle";
   static constexpr const char* brake = "brake";
   static constexpr const char* lean = "lean";
   static constexpr const char* steer = "steer";
+  static constexpr const char* handbrake = "handbrake";
+  static constexpr const char* shift = "shift";
+  /// Whether `control` names one of the held controls above.
+  static bool isHeldControl(std::string_view control) {
+    return control == throttle || control == brake || control == lean || control == steer || control == handbrake ||
+           control == shift;
+  }
 
   /// True during the frame in which the key went down. "escape" is the device's back key.
   bool keyDown(std::string_view key) const { return down_.count(std::string(key)) > 0; }

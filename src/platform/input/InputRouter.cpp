@@ -21,6 +21,8 @@ bool isUp(SDL_Keycode k) { return k == SDLK_UP || k == SDLK_w; }
 bool isDown(SDL_Keycode k) { return k == SDLK_DOWN || k == SDLK_s; }
 bool isLeft(SDL_Keycode k) { return k == SDLK_LEFT || k == SDLK_a; }
 bool isRight(SDL_Keycode k) { return k == SDLK_RIGHT || k == SDLK_d; }
+bool isHandbrake(SDL_Keycode k) { return k == SDLK_x; }
+bool isShift(SDL_Keycode k) { return k == SDLK_LSHIFT || k == SDLK_RSHIFT; }
 
 Vec2 centreOf(const UiRect::Rect& r) { return {r.x + r.width * 0.5f, r.y + r.height * 0.5f}; }
 
@@ -90,6 +92,7 @@ void InputRouter::handle(const SDL_Event& e, WindowRequests& requests) {
         SDL_GameControllerClose(it->second);
         controllers_.erase(it);
         stickX_ = stickY_ = triggerLeft_ = triggerRight_ = 0;
+        padHandbrake_ = padShift_ = false;
         applyHeld();
       }
       break;
@@ -112,7 +115,7 @@ void InputRouter::publish() {
 
 void InputRouter::keyDown(const SDL_KeyboardEvent& key) {
   const SDL_Keycode k = key.keysym.sym;
-  if (isUp(k) || isDown(k) || isLeft(k) || isRight(k)) {
+  if (isUp(k) || isDown(k) || isLeft(k) || isRight(k) || isHandbrake(k) || isShift(k)) {
     keys_[k] = true;
     applyHeld();
   }
@@ -163,6 +166,8 @@ void InputRouter::applyHeld() {
   set(Input::brake, brake);
   set(Input::lean, lean);
   set(Input::steer, lean);
+  set(Input::handbrake, held(isHandbrake) || padHandbrake_ ? 1.0f : 0.0f);
+  set(Input::shift, held(isShift) || padShift_ ? 1.0f : 0.0f);
 }
 
 // ---- pointer ----
@@ -258,9 +263,8 @@ HoldButton* InputRouter::holdTarget(Vec2 p, bool& claimed) const {
       // A disabled one still keeps the press from the buttons around it, as a disabled Button does.
       claimed = true;
       if (!hold->isActiveAndEnabled()) return nullptr;
-      if (hold->control != Input::throttle && hold->control != Input::brake && hold->control != Input::lean &&
-          hold->control != Input::steer) {
-        engine_.log().write(fmt::format("HoldButton \"{}\": \"{}\" is not a held control (throttle, brake, lean or steer)",
+      if (!Input::isHeldControl(hold->control)) {
+        engine_.log().write(fmt::format("HoldButton \"{}\": \"{}\" is not a held control (throttle, brake, lean, steer, handbrake or shift)",
                                         o->name(), hold->control));
         return nullptr;
       }
@@ -312,6 +316,12 @@ void InputRouter::releaseAllHolds() {
 // ---- controllers and focus ----
 
 void InputRouter::controllerButton(const SDL_ControllerButtonEvent& b, bool down) {
+  // The two switches are held as long as their buttons are down.
+  if (b.button == SDL_CONTROLLER_BUTTON_X || b.button == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER) {
+    (b.button == SDL_CONTROLLER_BUTTON_X ? padHandbrake_ : padShift_) = down;
+    applyHeld();
+    return;
+  }
   if (!down) return;
   switch (b.button) {
     case SDL_CONTROLLER_BUTTON_A: clickFocused(); break;

@@ -27,10 +27,10 @@ class Engine;
 /// The input service (`engine.service<platform::InputRouter>()`). Main thread only.
 ///
 /// Keys: arrows or W/A/S/D hold "throttle" (up, 1), "brake" (down, 1) and "lean" and "steer" (left
-/// -1, right +1); Escape is the back key "escape"; Enter or Space click the focused button; Tab and
+/// -1, right +1); X holds "handbrake" and either Shift "shift" (the motorbike's); Escape is the back key "escape"; Enter or Space click the focused button; Tab and
 /// Shift+Tab move the focus; any other key goes down under its lower-case SDL name ("k", "f5").
 /// Controllers: the left stick holds lean/steer (X) and throttle (up) or brake (down); the right
-/// and left triggers hold throttle and brake too; A clicks the focused button, B is the back key,
+/// and left triggers hold throttle and brake too; X holds handbrake and the right shoulder shift; A clicks the focused button, B is the back key,
 /// the d-pad moves the focus to the nearest button that way. Pointer: a press and release within
 /// `dragThreshold` reference pixels is a click on the button under it. Every press, move and
 /// release (outside a full-screen ad) also goes to `TouchGestures` in reference pixels, which makes
@@ -115,6 +115,7 @@ private:
   CanvasLayout layout_;
   std::map<SDL_Keycode, bool> keys_;
   float stickX_ = 0, stickY_ = 0, triggerLeft_ = 0, triggerRight_ = 0;
+  bool padHandbrake_ = false, padShift_ = false;
   std::map<SDL_JoystickID, SDL_GameController*> controllers_;
   std::optional<Vec2> pointerStart_;  // reference pixels
   PointerId clickPointer_ = mousePointer;  // the pointer whose press pointerStart_ is

@@ -1,6 +1,7 @@
 // An on-screen control that a finger or the mouse holds down: while pressed it holds one of the
-// input's held controls (throttle, brake, lean, steer) at its value, for the level HUD's pedals
-// and lean buttons. The input service finds it under the pointer and does the holding.
+// input's held controls (throttle, brake, lean, steer, handbrake, shift) at its value, for the level
+// HUD's pedals, lean buttons and motorbike switches. The input service finds it under the pointer
+// and does the holding.
 #pragma once
 
 #include <functional>
@@ -22,8 +23,8 @@ class InputRouter;
 /// deactivated or destroyed, or the window loses the focus.
 class HoldButton : public Component {
 public:
-  /// The held control: "throttle", "brake", "lean" or "steer". Any other name holds nothing (a
-  /// press logs why).
+  /// The held control: "throttle", "brake", "lean", "steer", "handbrake" or "shift". Any other name
+  /// holds nothing (a press logs why).
   std::string control;
   /// The control's value while held (e.g. -1 for a left lean, 1 for a right one).
   float value = 1.0f;

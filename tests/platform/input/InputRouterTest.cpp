@@ -633,7 +633,7 @@ TEST_F(InputRouterTest, AHoldButtonOnAnUnknownControlHoldsNothingAndSaysWhy) {
   EXPECT_EQ(input().held("pedal"), 0.0f);
   EXPECT_EQ(under.hits, 0) << "the press is still the hold button's";
   EXPECT_NE(std::find(h.log().begin(), h.log().end(),
-                      "HoldButton \"Odd\": \"pedal\" is not a held control (throttle, brake, lean or steer)"),
+                      "HoldButton \"Odd\": \"pedal\" is not a held control (throttle, brake, lean, steer, handbrake or shift)"),
             h.log().end());
 }
 
