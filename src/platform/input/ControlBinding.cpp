@@ -13,11 +13,14 @@ void ControlBinding::onFrame() {
 
 void ControlBinding::pass(float value) {
   last_ = value;
-  onChange.invoke(Arg(value));
+  onChange.invoke(asSwitch ? Arg(value != 0.0f) : Arg(value));
 }
 
 void ControlBinding::reflect(TypeBuilder<ControlBinding>& t) {
-  t.field("control", &ControlBinding::control).field("onChange", &ControlBinding::onChange).readOnly("lastValue", &ControlBinding::last_);
+  t.field("control", &ControlBinding::control)
+      .field("onChange", &ControlBinding::onChange)
+      .field("asSwitch", &ControlBinding::asSwitch)
+      .readOnly("lastValue", &ControlBinding::last_);
 }
 
 }  // namespace platform

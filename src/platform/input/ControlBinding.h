@@ -14,7 +14,7 @@ namespace platform {
 /// Watches `control` in the engine's input. Once when it starts, and then on each frame whose value
 /// differs from the one it last passed on, it calls `onChange` with the value as every binding's
 /// argument (bindings to float operations, e.g. GameManagerScript.SetVerticle_Bike, written without
-/// an "arg": the value takes its place).
+/// an "arg": the value takes its place), or, with `asSwitch`, whether it is held.
 ///
 /// It looks in onFrame: held controls change only between frames (the window's events are taken
 /// before the frame, the driver's commands between frames), so one look a frame sees every change
@@ -27,6 +27,9 @@ public:
   std::string control;
   /// Called with the control's new value (a float argument) on each change.
   Event onChange;
+  /// Pass the value as on or off (a bool argument: held or not) to operations that take a switch,
+  /// such as a motorbike's hand brake.
+  bool asSwitch = false;
 
   /// The value last passed on (0 before the first).
   float lastValue() const { return last_; }
