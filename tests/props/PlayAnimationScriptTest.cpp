@@ -20,7 +20,7 @@ using platform::Object;
 void threeLayers(platform::Animator& animator) {
   animator.layers.clear();
   for (const char* name : {"Base", "Glow", "Wobble"}) {
-    platform::AnimatorLayer layer{name, {}, "Idle"};
+    platform::AnimatorLayer layer{name, {}, "Idle", {}};
     for (const char* state : {"Idle", "Null", "Open", "Spin"}) layer.states.push_back({state, 2.0f, {}});
     animator.layers.push_back(std::move(layer));
   }

@@ -116,9 +116,43 @@ float Animator::GetFloat(std::string_view name) const {
   return it == floats_.end() ? 0.0f : it->second;
 }
 
+bool Animator::holds(const AnimatorCondition& c) const {
+  switch (c.mode) {
+    case AnimatorCondition::Mode::If: return GetBool(c.parameter);
+    case AnimatorCondition::Mode::IfNot: return !GetBool(c.parameter);
+    case AnimatorCondition::Mode::Greater: return GetFloat(c.parameter) > c.threshold;
+    case AnimatorCondition::Mode::Less: return GetFloat(c.parameter) < c.threshold;
+  }
+  return false;
+}
+
+void Animator::takeTransitions() {
+  for (std::size_t i = 0; i < layers.size(); ++i) {
+    const int layer = static_cast<int>(i);
+    for (const AnimatorTransition& t : layers[i].transitions) {
+      bool all = true;
+      for (const AnimatorCondition& c : t.conditions) all = all && holds(c);
+      if (!all) continue;
+      if (!findState(layer, t.state)) {
+        if (refusedTransitions_.emplace(layer, t.state).second)
+          engine().log().write(fmt::format("Animator on \"{}\": a transition goes to \"{}\", which layer {} does not have",
+                                           object().name(), t.state, layer));
+        continue;
+      }
+      // A layer already on its way there is left to finish.
+      if (!isPlaying(t.state, layer)) CrossFade(t.state, t.duration, layer);
+      break;
+    }
+  }
+}
+
 void Animator::onCreate() { fit(); }
 
-void Animator::onFrame() { advance(engine().time().deltaTime()); }
+void Animator::onFrame() {
+  fit();
+  takeTransitions();
+  advance(engine().time().deltaTime());
+}
 
 void Animator::advance(double dt) {
   fit();

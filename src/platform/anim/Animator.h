@@ -31,14 +31,48 @@ struct AnimatorState {
   }
 };
 
+/// One test of a parameter: a bool that is set (`If`) or clear (`IfNot`), a float above or below a
+/// threshold. A parameter that was never set reads false / 0.
+struct AnimatorCondition {
+  enum class Mode : int { If = 0, IfNot = 1, Greater = 2, Less = 3 };
+  std::string parameter;
+  Mode mode = Mode::If;
+  float threshold = 0.0f;
+  static void reflect(StructBuilder<AnimatorCondition>& s) {
+    s.field("parameter", &AnimatorCondition::parameter)
+        .field("mode", &AnimatorCondition::mode)
+        .field("threshold", &AnimatorCondition::threshold);
+  }
+};
+
+/// A move to `state` that the parameters make, from whatever state the layer plays: once every
+/// condition holds, the layer cross-fades into the state over `duration` of its length (0: at once),
+/// unless it already plays it or is blending into it. A knocked-down character ("Dead" set) falls
+/// over; a rider leans with the steering.
+struct AnimatorTransition {
+  std::string state;
+  std::vector<AnimatorCondition> conditions;
+  float duration = 0.25f;
+  static void reflect(StructBuilder<AnimatorTransition>& s) {
+    s.field("state", &AnimatorTransition::state)
+        .field("conditions", &AnimatorTransition::conditions)
+        .field("duration", &AnimatorTransition::duration);
+  }
+};
+
 /// One layer: the states it knows and the one it starts in. A layer that lists no states accepts
 /// every name (each one second long), for content that names its states only where they are played.
+/// Its transitions are looked at in order each frame; the first whose conditions hold is taken.
 struct AnimatorLayer {
   std::string name;
   std::vector<AnimatorState> states;
   std::string defaultState;
+  std::vector<AnimatorTransition> transitions;
   static void reflect(StructBuilder<AnimatorLayer>& s) {
-    s.field("name", &AnimatorLayer::name).field("states", &AnimatorLayer::states).field("defaultState", &AnimatorLayer::defaultState);
+    s.field("name", &AnimatorLayer::name)
+        .field("states", &AnimatorLayer::states)
+        .field("defaultState", &AnimatorLayer::defaultState)
+        .field("transitions", &AnimatorLayer::transitions);
   }
 };
 
@@ -48,7 +82,7 @@ struct AnimatorLayer {
 class Animator : public Component {
 public:
   /// The layers, from 0; one open layer by default.
-  std::vector<AnimatorLayer> layers{AnimatorLayer{"Base Layer", {}, {}}};
+  std::vector<AnimatorLayer> layers{AnimatorLayer{"Base Layer", {}, {}, {}}};
 
   /// Jumps layer `layer` to `state` from its start; the state's clip moves its curves from where they
   /// are now to the state's values over the state's length. It takes over the values it drives from
@@ -81,7 +115,8 @@ public:
   /// When created: every layer takes its default state; its clip starts with the first advance, when
   /// the whole scene has been made.
   void onCreate() override;
-  /// Each frame: states, blends and clips advance by the scaled frame time.
+  /// Each frame: the parameters' transitions, then states, blends and clips advance by the scaled
+  /// frame time.
   void onFrame() override;
 
   /// Advances every layer, and the clip it runs, by `dt` seconds.
@@ -102,6 +137,8 @@ private:
   };
   const AnimatorState* findState(int layer, std::string_view state) const;
   bool check(int layer, std::string_view state, const char* what);
+  bool holds(const AnimatorCondition& condition) const;
+  void takeTransitions();
   void fit();
   void enter(int layer, const AnimatorState& state, float duration);
 
@@ -110,6 +147,7 @@ private:
   std::map<std::string, bool, std::less<>> bools_;
   std::map<std::string, float, std::less<>> floats_;
   std::set<std::pair<int, std::string>> enteredStates_;  // (layer, state) entered at least once
+  std::set<std::pair<int, std::string>> refusedTransitions_;  // (layer, state) logged as missing
 };
 
 }  // namespace platform

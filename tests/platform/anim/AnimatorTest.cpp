@@ -40,7 +40,7 @@ protected:
     Object& o = engine_->createObject("Rider");
     o.setActive(false);
     Animator& a = o.addComponent<Animator>();
-    a.layers = {AnimatorLayer{"Base", {{"Idle", 1.0f, {}}, {"Drive", 2.0f, {}}}, "Idle"}, AnimatorLayer{"Upper", {}, {}}};
+    a.layers = {AnimatorLayer{"Base", {{"Idle", 1.0f, {}}, {"Drive", 2.0f, {}}}, "Idle", {}}, AnimatorLayer{"Upper", {}, {}, {}}};
     o.setActive(true);
     return a;
   }
@@ -138,7 +138,7 @@ protected:
     director.setActive(false);
     Animator& a = director.addComponent<Animator>();
     states.insert(states.begin(), AnimatorState{"Idle", 1.0f, {}});
-    a.layers = {AnimatorLayer{"Base", std::move(states), "Idle"}};
+    a.layers = {AnimatorLayer{"Base", std::move(states), "Idle", {}}};
     director.setActive(true);
     return a;
   }
