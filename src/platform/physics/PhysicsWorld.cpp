@@ -12,6 +12,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/HingeJoint.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 
@@ -102,6 +103,19 @@ struct PhysicsWorld::Actor {
   Vec3 preVelocity{0, 0, 0};
   Vec3 preAngular{0, 0, 0};
   int groundedWheels = 0;
+};
+
+// One hinge as the world holds it.
+struct PhysicsWorld::Joint {
+  HingeJoint* joint = nullptr;
+  std::unique_ptr<btHingeConstraint> constraint;
+  btRigidBody* a = nullptr;
+  btRigidBody* b = nullptr;
+  bool collide = false;
+  // The hinge in each body's frame, taken when it is first built, so a joint rebuilt after its
+  // bodies come back pulls them to where they stood together.
+  bool framed = false;
+  btVector3 pivotA{0, 0, 0}, pivotB{0, 0, 0}, axisA{1, 0, 0}, axisB{1, 0, 0};
 };
 
 // The engine's backend: forwards the fixed steps to the world.
@@ -204,6 +218,11 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
 }
 
 PhysicsWorld::~PhysicsWorld() {
+  for (auto& j : joints_) {
+    dropJoint(*j);
+    j->joint->physicsJoint_ = nullptr;
+  }
+  joints_.clear();
   for (auto& a : actors_) {
     if (a->inWorld) world_->removeRigidBody(a->rb.get());
     a->body->physicsActor_ = nullptr;
@@ -276,6 +295,9 @@ void PhysicsWorld::addBody(Rigidbody& body) {
 void PhysicsWorld::removeBody(Rigidbody& body) {
   Actor* a = actorOf(body);
   if (!a) return;
+  // Bullet's joints point at the body; they go first and come back with it.
+  for (auto& j : joints_)
+    if (j->a == a->rb.get() || j->b == a->rb.get()) dropJoint(*j);
   if (a->inWorld) world_->removeRigidBody(a->rb.get());
   for (auto& e : entries_) {
     if (e->compoundOwner == a) e->compoundOwner = nullptr;
@@ -346,12 +368,77 @@ void PhysicsWorld::readdObject(btCollisionObject& object, bool isBody) {
   }
 }
 
+// ---- joints ----
+
+void PhysicsWorld::addJoint(HingeJoint& joint) {
+  if (joint.physicsJoint_) return;
+  auto j = std::make_unique<Joint>();
+  j->joint = &joint;
+  joint.physicsJoint_ = j.get();
+  joints_.push_back(std::move(j));
+}
+
+void PhysicsWorld::removeJoint(HingeJoint& joint) {
+  auto* j = static_cast<Joint*>(joint.physicsJoint_);
+  if (!j) return;
+  dropJoint(*j);
+  joint.physicsJoint_ = nullptr;
+  std::erase_if(joints_, [&](const auto& x) { return x.get() == j; });
+}
+
+bool PhysicsWorld::jointBuilt(const HingeJoint& joint) {
+  const auto* j = static_cast<const Joint*>(joint.physicsJoint_);
+  return j && j->constraint;
+}
+
+void PhysicsWorld::dropJoint(Joint& j) {
+  if (j.constraint) world_->removeConstraint(j.constraint.get());
+  j.constraint.reset();
+  j.a = j.b = nullptr;
+}
+
+void PhysicsWorld::syncJoints() {
+  for (auto& jp : joints_) {
+    Joint& j = *jp;
+    const HingeJoint& h = *j.joint;
+    Rigidbody* own = owningBody(h.object());
+    Rigidbody* other = h.connectedBody.get();
+    Actor* a = own ? actorOf(*own) : nullptr;
+    Actor* b = other ? actorOf(*other) : nullptr;
+    if (!a || !b || a == b || !a->inWorld || !b->inWorld || (own->followsTransform() && other->followsTransform())) {
+      dropJoint(j);
+      continue;
+    }
+    if (j.constraint && j.a == a->rb.get() && j.b == b->rb.get() && j.collide == h.enableCollision) continue;
+    dropJoint(j);
+    if (!j.framed) {
+      const Transform& t = h.transform();
+      const btVector3 point = bt(t.transformPoint(h.anchor));
+      const Vec3 dir = t.rotation() * h.axis;
+      const btVector3 axis = bt(glm::length(dir) > 0 ? glm::normalize(dir) : Vec3(1, 0, 0));
+      const btTransform& poseA = a->rb->getWorldTransform();
+      const btTransform& poseB = b->rb->getWorldTransform();
+      j.pivotA = poseA.inverse() * point;
+      j.pivotB = poseB.inverse() * point;
+      j.axisA = poseA.getBasis().transpose() * axis;
+      j.axisB = poseB.getBasis().transpose() * axis;
+      j.framed = true;
+    }
+    j.constraint = std::make_unique<btHingeConstraint>(*a->rb, *b->rb, j.pivotA, j.pivotB, j.axisA, j.axisB);
+    j.a = a->rb.get();
+    j.b = b->rb.get();
+    j.collide = h.enableCollision;
+    world_->addConstraint(j.constraint.get(), !h.enableCollision);
+  }
+}
+
 // ---- the step ----
 
 void PhysicsWorld::step(double dt) {
   const auto h = static_cast<float>(dt);
   if (h <= 0) return;
   sync(h);
+  if (!joints_.empty()) syncJoints();
   runWheels(h);
   world_->stepSimulation(h, 0);
   writeBack(h);

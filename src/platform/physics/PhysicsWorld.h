@@ -43,6 +43,7 @@ class Object;
 class Rigidbody;
 class Collider;
 class WheelCollider;
+class HingeJoint;
 
 /// What a ray cast hit.
 struct RaycastHit {
@@ -99,6 +100,10 @@ public:
   void removeCollider(Collider& collider);
   void addWheel(WheelCollider& wheel);
   void removeWheel(WheelCollider& wheel);
+  void addJoint(HingeJoint& joint);
+  void removeJoint(HingeJoint& joint);
+  /// Whether the world holds `joint` between its two bodies now.
+  static bool jointBuilt(const HingeJoint& joint);
 
   /// Whether bodies on layers `a` and `b` collide (and see each other's triggers). Takes effect on
   /// the next step.
@@ -136,6 +141,7 @@ public:
   /// The world's records of a body and of a collider (defined with the world, used by its filters).
   struct Actor;
   struct Entry;
+  struct Joint;
 
 private:
   class Stepper;
@@ -154,6 +160,8 @@ private:
   void runWheels(float dt);
   void writeBack(float dt);
   void collectEvents();
+  void syncJoints();
+  void dropJoint(Joint& joint);
   int layerOf(const btCollisionObject& object) const;
   friend struct LayerFilter;
 
@@ -169,6 +177,7 @@ private:
   std::vector<std::unique_ptr<Actor>> actors_;
   std::vector<std::unique_ptr<Entry>> entries_;
   std::vector<WheelCollider*> wheels_;
+  std::vector<std::unique_ptr<Joint>> joints_;
   std::uint32_t collisionMask_[32];
   std::uint32_t defaultRaycastLayers_ = allLayers;
   std::uint64_t nextSerial_ = 1;
