@@ -24,6 +24,10 @@ public:
   /// Turn with the target; off: keep this object's own rotation.
   bool copyRotation = true;
 
+  /// The object followed now: `target`, else the one last found by `targetTag` (none before the
+  /// first follow, or when nothing carries the tag).
+  Object* following() const { return target ? target.get() : found_.get(); }
+
   /// Before each physics step, so triggers carried along see the pose the body starts the step at.
   void onPhysicsStep() override;
   /// After the frame's moves, so what is drawn sits on the target's drawn pose.
