@@ -53,14 +53,16 @@ void GameManagerScript::onEnable() {
 
   // The menu keeps the index within the level's vehicles; a level with fewer vehicles than the
   // carousel must still start, so an index it does not have falls back to its first vehicle.
+  // A mission's vehicles take turns in their own order; the menu's choice is not one of them.
+  const int wanted = missionVehicles ? currentPickup : s.CurrentCar_active;
   std::size_t chosen = 0;
-  if (s.CurrentCar_active >= 0 && static_cast<std::size_t>(s.CurrentCar_active) < Vehicles.size()) {
-    chosen = static_cast<std::size_t>(s.CurrentCar_active);
+  if (wanted >= 0 && static_cast<std::size_t>(wanted) < Vehicles.size()) {
+    chosen = static_cast<std::size_t>(wanted);
   } else if (Vehicles.empty()) {
     engine().log().write("GameManagerScript: this level has no Vehicles; no vehicle is driven");
   } else {
-    engine().log().write(fmt::format("CurrentCar_active {} is not one of the {} vehicles of this level; using vehicle 0",
-                                     s.CurrentCar_active, Vehicles.size()));
+    engine().log().write(fmt::format("{} {} is not one of the {} vehicles of this level; using vehicle 0",
+                                     missionVehicles ? "currentPickup" : "CurrentCar_active", wanted, Vehicles.size()));
   }
   Vehicle = chosen < Vehicles.size() ? Vehicles[chosen] : platform::Ref<Object>();
 
@@ -310,9 +312,11 @@ void GameManagerScript::reflect(platform::TypeBuilder<GameManagerScript>& t) {
       .field("CurrentBike", &G::CurrentBike)
       .field("Pickups", &G::Pickups)
       .field("Vehicles", &G::Vehicles)
+      .field("missionVehicles", &G::missionVehicles)
       .field("motoCamera", &G::motoCamera)
       .field("TruckCamera", &G::TruckCamera)
       .field("carcamera", &G::carcamera)
+      .field("currentPickup", &G::currentPickup)
       .field("BikeControls", &G::BikeControls)
       .field("CarControls", &G::CarControls)
       .field("radarCam", &G::radarCam)

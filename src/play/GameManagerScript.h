@@ -99,12 +99,17 @@ public:
   int Pickups = 1;
   /// The level's vehicles, indexed like the menu's vehicle carousel; each carries a Rigidbody.
   std::vector<platform::Ref<platform::Object>> Vehicles;
+  /// The level brings its own vehicles for a mission that hands over from one to the next: the
+  /// drive starts with entry `currentPickup` of `Vehicles`, whatever was chosen in the menu.
+  bool missionVehicles = false;
   /// The motorbike package's camera (used by hand-overs).
   platform::Ref<platform::MotorbikeCamera> motoCamera;
   /// Used by hand-overs.
   platform::Ref<platform::Object> TruckCamera;
   /// Follow camera (used by hand-overs).
   platform::Ref<platform::FollowCamera> carcamera;
+  /// Index of the vehicle driven now in a multi-vehicle mission; a hand-over moves it on.
+  int currentPickup = 0;
   /// The on-screen control panel for bikes.
   platform::Ref<platform::Object> BikeControls;
   /// The on-screen control panel for cars.
@@ -147,7 +152,7 @@ private:
 
 public:
   /// When enabled with the scene: activates the chosen vehicle (vehicle 0, with a log line, when the
-  /// chosen index is not one of this level's), points the cameras at it, finds the screens and
+  /// chosen index is not one of this level's; the mission's current one with `missionVehicles`), points the cameras at it, finds the screens and
   /// consumes a pending revive.
   void onEnable() override;
   /// When the scene starts it: the low-time warning is not yet started.
