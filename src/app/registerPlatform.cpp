@@ -15,6 +15,8 @@
 #include "platform/input/ControlBinding.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/HingeJoint.h"
+#include "platform/physics/NavAgent.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/TerrainCollider.h"
@@ -56,6 +58,8 @@ void registerPlatform(TypeRegistry& types) {
   types.add<TerrainCollider>("TerrainCollider");
   types.add<HeightField>("HeightField");
   types.add<WheelCollider>("WheelCollider");
+  types.add<HingeJoint>("HingeJoint");
+  types.add<NavAgent>("NavAgent");
   types.add<WheelVisual>("WheelVisual");
   types.add<CarController>("CarController");
   types.add<CarAI>("CarAI");

@@ -4,6 +4,7 @@
 #include "vehicles/CarRotate.h"
 #include "vehicles/EnemyDamage.h"
 #include "vehicles/HealthScript.h"
+#include "vehicles/VehicleCollision.h"
 #include "vehicles/bikescript.h"
 #include "vehicles/changecamerapose.h"
 
@@ -16,6 +17,7 @@ void registerVehicles(platform::TypeRegistry& types) {
   types.add<EnemyDamage>("EnemyDamage");
   types.add<bikescript>("bikescript");
   types.add<changecamerapose>("changecamerapose");
+  types.add<VehicleCollision>("VehicleCollision");
 }
 
 }  // namespace vehicles
