@@ -65,6 +65,9 @@ float VehicleCollision::speed() const {
 
 void VehicleCollision::onPhysicsStep() { speedIntoStep_ = speed(); }
 
+// Switched off, it runs no steps: only its speed at the moment counts for its contacts.
+void VehicleCollision::onDisable() { speedIntoStep_ = 0.0f; }
+
 void VehicleCollision::showHitPoints() {
   if (platform::Text* text = HPText.get()) text->text = fmt::format("HP: {}", HP);
   if (platform::Image* bar = fuelbar.get()) bar->fillAmount = std::clamp(static_cast<float>(HP) * 0.5f / 100.0f, 0.0f, 1.0f);
@@ -206,6 +209,8 @@ void VehicleCollision::handOver(Object& zone) {
     if (mycar == VehicleType::Bike) setActive(riderOf(getComponent<platform::MotorbikeController>()), false);
     setActive(gm.motoCamera, true);
     setActive(gm.carcamera, false);
+    // Off a truck onto a bike, the truck's camera must go too, or it keeps filming the parked truck.
+    setActive(gm.TruckCamera, false);
     if (moto) moto->controller = nextBike;
     if (nextBike) nextBike->setEnabled(true);
     setActive(riderOf(nextBike), true);

@@ -89,6 +89,7 @@ public:
   /// Each physics step: remembers how fast the vehicle goes into the step, so a contact that the
   /// step's impact has already slowed still counts at the speed the vehicle hit with.
   void onPhysicsStep() override;
+  void onDisable() override;
   /// Damage, the wreck, and knocking down soldiers and customers.
   void onContact(const platform::Collision& collision) override;
   /// Water, the clock in target and goal zones, the end trigger and the way points.
