@@ -63,7 +63,8 @@ void NavAgent::onPhysicsStep() {
     at = goal;
     budget -= left;
     advancePoint();
-    if (waitTime > 0) {
+    // An agent that starts on its first way point walks on at once; it waits only where it arrives.
+    if (waitTime > 0 && left > 1e-6f) {
       wait_ = waitTime;
       break;
     }

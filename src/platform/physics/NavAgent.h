@@ -24,7 +24,7 @@ public:
   /// Walking speed, units per second; 0 (or less) stands still where the agent is.
   float speed = 1.2f;
   Mode mode = Mode::PingPong;
-  /// Seconds of game time the agent waits at each way point before it walks on.
+  /// Seconds of game time the agent waits at each way point it arrives at before it walks on.
   float waitTime = 0.0f;
   /// How fast the agent turns to its new heading, degrees per second (0: at once).
   float angularSpeed = 360.0f;

@@ -113,6 +113,65 @@ TEST_F(AnimatorTest, ParametersReadBackAndDefaultToFalseAndZero) {
   EXPECT_EQ(a.GetFloat("mylean"), -0.5f);
 }
 
+// ---- transitions: what the parameters start ----
+
+/// A rider's layer: leans with "steer", falls over when "Dead" is set, whatever it leans.
+Animator& rider(Engine& engine) {
+  using Mode = AnimatorCondition::Mode;
+  Object& o = engine.createObject("Rider");
+  o.setActive(false);
+  Animator& a = o.addComponent<Animator>();
+  AnimatorLayer layer{"Base", {{"Upright", 0.5f, {}}, {"LeanForward", 0.5f, {}}, {"LeanBack", 0.5f, {}}, {"Dead", 1.0f, {}}},
+                      "Upright", {}};
+  layer.transitions = {{"Dead", {{"Dead", Mode::If, 0}}, 0.2f},
+                       {"LeanForward", {{"steer", Mode::Greater, 0.3f}}, 0.4f},
+                       {"LeanBack", {{"steer", Mode::Less, -0.3f}}, 0.4f},
+                       {"Upright", {{"steer", Mode::Greater, -0.3f}, {"steer", Mode::Less, 0.3f}, {"Dead", Mode::IfNot, 0}}, 0.4f}};
+  a.layers = {layer};
+  o.setActive(true);
+  return a;
+}
+
+TEST_F(AnimatorTest, TheFirstTransitionWhoseConditionsAllHoldCrossFadesIntoItsState) {
+  Animator& a = rider(*engine_);
+  struct Step {
+    float steer;
+    bool dead;
+    const char* state;  // playing, or blending into, after the frame
+  };
+  const Step steps[] = {{0, false, "Upright"},   {0.3f, false, "Upright"},    {0.31f, false, "LeanForward"},
+                        {0.1f, false, "Upright"}, {-0.5f, false, "LeanBack"}, {-0.5f, true, "Dead"},
+                        {0.9f, true, "Dead"},     {0, true, "Dead"}};
+  for (const Step& st : steps) {
+    a.SetFloat("steer", st.steer);
+    a.SetBool("Dead", st.dead);
+    frames(1);
+    EXPECT_TRUE(a.isPlaying(st.state)) << st.steer << (st.dead ? " dead" : "") << ": " << a.currentState() << " -> " << a.nextState();
+  }
+  // The blend runs over the transition's part of the state: a fifth of Dead's second.
+  frames(12);
+  EXPECT_EQ(a.currentState(), "Dead");
+  EXPECT_FALSE(a.isInTransition());
+  EXPECT_TRUE(log_.empty()) << log_.front();
+}
+
+TEST_F(AnimatorTest, ATransitionHeldTrueIsTakenOnceAndOneToAStateTheLayerLacksIsLoggedOnce) {
+  Animator& a = rider(*engine_);
+  a.layers[0].transitions.insert(a.layers[0].transitions.begin(),
+                                 AnimatorTransition{"Fly", {{"wings", AnimatorCondition::Mode::If, 0}}, 0.1f});
+  a.SetBool("Dead", true);
+  frames(30);
+  EXPECT_EQ(a.currentState(), "Dead");
+  const float inDead = a.stateTime();
+  frames(30);
+  EXPECT_NEAR(a.stateTime(), inDead + 0.5f, 1e-4f) << "not started again while the condition holds";
+  a.SetBool("wings", true);
+  frames(3);
+  EXPECT_EQ(a.currentState(), "Dead") << "the next transition that holds is not taken instead either";
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_EQ(log_[0], "Animator on \"Rider\": a transition goes to \"Fly\", which layer 0 does not have");
+}
+
 // ---- clips: what a state moves ----
 
 /// A director with an animator, a camera on (-10, 2, 0), a lamp at intensity 1 and a marker at the

@@ -22,9 +22,13 @@ class ValueSink : public Component {
 public:
   std::vector<float> values;
   std::vector<int> counts;
+  std::vector<bool> switches;
   void Take(float v) { values.push_back(v); }
   void Count(int n) { counts.push_back(n); }
-  static void reflect(TypeBuilder<ValueSink>& t) { t.op("Take", &ValueSink::Take).op("Count", &ValueSink::Count); }
+  void Switch(bool on) { switches.push_back(on); }
+  static void reflect(TypeBuilder<ValueSink>& t) {
+    t.op("Take", &ValueSink::Take).op("Count", &ValueSink::Count).op("Switch", &ValueSink::Switch);
+  }
 };
 
 const TypeRegistry& bindingTypes() {
@@ -44,9 +48,10 @@ protected:
   void frame() { run_.frames(1); }
 
   /// Opens a scene of a sink (id 2) and a binding of `control` whose onChange is `bindings`.
-  void open(const std::string& control, nlohmann::json bindings) {
+  void open(const std::string& control, nlohmann::json bindings, bool asSwitch = false) {
     nlohmann::json scene = {{"objects",
-                             {{{"id", 1}, {"name", "Binding"}, {"components", {{{"type", "ControlBinding"}, {"control", control}, {"onChange", bindings}}}}},
+                             {{{"id", 1}, {"name", "Binding"}, {"components", {{{"type", "ControlBinding"}, {"control", control},
+                                                                               {"onChange", bindings}, {"asSwitch", asSwitch}}}}},
                               {{"id", 2}, {"name", "Sink"}, {"components", {{{"type", "ValueSink"}}}}}}}};
     engine().scenes().addScene("1", scene);
     ASSERT_TRUE(engine().openFirstScene("1")) << (log().empty() ? "" : log().back());
@@ -73,6 +78,22 @@ TEST_F(ControlBindingTest, PassesTheValueOnceAtStartAndThenOnEachChangeOnly) {
   EXPECT_EQ(sink->values, (std::vector<float>{0, 1, -0.5f, 0.25f, 0})) << "the start, then the changes";
   EXPECT_EQ(binding->lastValue(), 0.0f);
   EXPECT_TRUE(log().empty()) << log().front();
+}
+
+TEST_F(ControlBindingTest, AsASwitchItPassesWhetherTheControlIsHeldAndAFloatOperationCannotTakeThat) {
+  open("handbrake", R"([{"target": 2, "type": "ValueSink", "op": "Switch"}, {"target": 2, "type": "ValueSink", "op": "Take"}])"_json,
+       true);
+  const float steps[] = {0, 1, 1, 0.5f, 0, -1, 0};
+  for (float v : steps) {
+    if (v != 0) input().hold(Input::handbrake, v);
+    else input().release(Input::handbrake);
+    frame();
+  }
+  // Every change of the value is passed on, so on stays on through 1 -> 0.5.
+  EXPECT_EQ(sink->switches, (std::vector<bool>{false, true, true, false, true, false}));
+  EXPECT_TRUE(sink->values.empty());
+  ASSERT_FALSE(log().empty());
+  EXPECT_EQ(log().back(), "Event: ValueSink.Take on \"Sink\" takes float, not bool");
 }
 
 TEST_F(ControlBindingTest, AControlHeldBeforeTheStartIsPassedAtOnceAndChangesWhileDisabledWait) {

@@ -70,6 +70,13 @@ protected:
     e.caxis.value = value;
     push(e);
   }
+  static void padButton(Uint8 button, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.button = button;
+    e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    push(e);
+  }
   static void pad(Uint8 button) {
     SDL_Event e{};
     e.type = SDL_CONTROLLERBUTTONDOWN;
@@ -178,7 +185,8 @@ TEST_F(InputRouterTest, HeldKeysDriveThrottleBrakeAndLean) {
   };
   const Case cases[] = {{SDLK_UP, Input::throttle, 1},  {SDLK_w, Input::throttle, 1}, {SDLK_DOWN, Input::brake, 1},
                         {SDLK_s, Input::brake, 1},      {SDLK_LEFT, Input::lean, -1}, {SDLK_a, Input::lean, -1},
-                        {SDLK_RIGHT, Input::lean, 1},   {SDLK_d, Input::lean, 1},     {SDLK_RIGHT, Input::steer, 1}};
+                        {SDLK_RIGHT, Input::lean, 1},   {SDLK_d, Input::lean, 1},     {SDLK_RIGHT, Input::steer, 1},
+                        {SDLK_x, Input::handbrake, 1},  {SDLK_LSHIFT, Input::shift, 1}, {SDLK_RSHIFT, Input::shift, 1}};
   for (const Case& c : cases) {
     key(SDL_KEYDOWN, c.key);
     router().pump();
@@ -401,6 +409,28 @@ TEST_F(InputRouterTest, ControllerSticksAndTriggersHoldControlsOutsideTheDeadZon
     router().pump();
     EXPECT_NEAR(input().held(c.control), c.expected, 0.01) << c.control << " at " << c.value;
   }
+}
+
+TEST_F(InputRouterTest, ControllerXAndRightShoulderHoldTheMotorbikesSwitchesWhileDown) {
+  struct Case {
+    Uint8 button;
+    const char* control;
+  };
+  for (const Case& c : {Case{SDL_CONTROLLER_BUTTON_X, Input::handbrake}, Case{SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, Input::shift}}) {
+    padButton(c.button, true);
+    router().pump();
+    EXPECT_EQ(input().held(c.control), 1.0f) << c.control;
+    padButton(c.button, false);
+    router().pump();
+    EXPECT_EQ(input().held(c.control), 0.0f) << c.control << " after release";
+  }
+  // A hold button holds a switch as well.
+  HoldButton& brake = holdButton("HandBrake", 20, 20, 140, 120, Input::handbrake, 1);
+  mouseAt(SDL_MOUSEBUTTONDOWN, 80, 80);
+  EXPECT_TRUE(brake.held());
+  EXPECT_EQ(input().held(Input::handbrake), 1.0f);
+  mouseAt(SDL_MOUSEBUTTONUP, 80, 80);
+  EXPECT_EQ(input().held(Input::handbrake), 0.0f);
 }
 
 TEST_F(InputRouterTest, ControllerMovesTheFocusClicksWithAAndGoesBackWithB) {
