@@ -21,7 +21,8 @@ void MeshRenderer::reflect(TypeBuilder<MeshRenderer>& t) {
       .field("texture", &MeshRenderer::texture)
       .field("textureOffset", &MeshRenderer::textureOffset)
       .field("textureScale", &MeshRenderer::textureScale)
-      .field("castShadows", &MeshRenderer::castShadows);
+      .field("castShadows", &MeshRenderer::castShadows)
+      .field("emission", &MeshRenderer::emission);
 }
 
 }  // namespace platform

@@ -47,6 +47,9 @@ public:
   Vec2 textureScale{1, 1};
   /// Whether the mesh darkens the ground behind it when shadows are on.
   bool castShadows = true;
+  /// How much the mesh glows in its own colour whatever the light, 0 to 1: markers and signs that
+  /// must read from the shaded side too.
+  float emission = 0.0f;
 
   static void reflect(TypeBuilder<MeshRenderer>& t);
 };

@@ -116,6 +116,7 @@ void Renderer::drawWorld(const glm::ivec2& size) {
       glUniformMatrix4fv(glGetUniformLocation(p, "uModel"), 1, GL_FALSE, glm::value_ptr(model));
       glUniformMatrix3fv(glGetUniformLocation(p, "uNormalMat"), 1, GL_FALSE, glm::value_ptr(normalMat));
       glUniform4fv(glGetUniformLocation(p, "uColor"), 1, glm::value_ptr(m->color));
+      glUniform1f(glGetUniformLocation(p, "uEmission"), std::clamp(m->emission, 0.0f, 1.0f));
       glUniform2fv(glGetUniformLocation(p, "uUvOffset"), 1, glm::value_ptr(m->textureOffset));
       glUniform2fv(glGetUniformLocation(p, "uUvScale"), 1, glm::value_ptr(m->textureScale));
       const Texture* t = gl.texture(engine_, m->texture);

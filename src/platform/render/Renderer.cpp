@@ -48,6 +48,7 @@ uniform int uShadows;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform float uAmbient;
+uniform float uEmission;
 out vec4 outColor;
 float lit() {
   if (uShadows == 0) return 1.0;
@@ -65,7 +66,7 @@ void main() {
   vec3 n = normalize(vNormal);
   float diffuse = max(dot(n, -uLightDir), 0.0) * lit();
   vec3 light = vec3(uAmbient) + (1.0 - uAmbient) * diffuse * uLightColor;
-  outColor = vec4(base.rgb * light, base.a);
+  outColor = vec4(base.rgb * mix(light, vec3(1.0), uEmission), base.a);
 })";
 
 const char* shadowVs = R"(#version 330 core

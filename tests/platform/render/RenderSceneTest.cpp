@@ -56,6 +56,23 @@ TEST_F(RenderSceneTest, SunlitBoxIsShadedNotFlat) {
   EXPECT_NE(left.r, right.r) << left << " " << right;
 }
 
+TEST_F(RenderSceneTest, EmissionBringsAShadedFaceBackToItsOwnColour) {
+  h.camera({0, 0, 1, 1});
+  Object& o = h.engine().createObject("Sun");
+  o.transform().setEulerAngles({90, 0, 0});  // from straight above: the face the camera sees is unlit
+  o.addComponent<Light>().ambient = 0.2f;
+  MeshRenderer& box = redBox();
+  struct Case {
+    float emission;
+    int red;
+  };
+  for (const Case& c : {Case{0.0f, 51}, Case{0.5f, 153}, Case{1.0f, 255}, Case{3.0f, 255}}) {
+    box.emission = c.emission;
+    h.frame();
+    EXPECT_TRUE(near(h.at(480, 320), c.red, 0, 0)) << "emission " << c.emission << ": " << h.at(480, 320);
+  }
+}
+
 TEST_F(RenderSceneTest, NoCameraStillDrawsTheCanvas) {
   Object& panel = h.element("Panel", 100, 100, 200, 100);
   panel.addComponent<Image>().color = {0, 1, 0, 1};
