@@ -9,7 +9,7 @@ void FollowCamera::onLateFrame() {
   if (!t) return;
   const Vec3 at = t->transform().position();
   transform().setPosition(at + offset);
-  transform().lookAt(at);
+  transform().lookAt(at + lookOffset);
 }
 
 }  // namespace platform

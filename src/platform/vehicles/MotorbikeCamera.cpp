@@ -17,7 +17,7 @@ void MotorbikeCamera::onLateFrame() {
   } else {
     transform().setPosition(goal);
   }
-  transform().lookAt(at);
+  transform().lookAt(at + lookOffset);
 }
 
 }  // namespace platform

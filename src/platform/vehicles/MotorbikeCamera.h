@@ -18,16 +18,19 @@ public:
   Ref<MotorbikeController> controller;
   /// Offset from the target, world axes.
   Vec3 offset{-7, 2.5f, 0};
+  /// The point faced, from the target, world axes (0: the target itself; ahead of it shows the road).
+  Vec3 lookOffset{0, 0, 0};
   /// How quickly the camera closes on its place, per second (0: it jumps there each frame).
   float smoothing = 0.0f;
 
-  /// After the frame's moves: towards the target + offset, facing the target.
+  /// After the frame's moves: towards the target + offset, facing the target + lookOffset.
   void onLateFrame() override;
 
   static void reflect(TypeBuilder<MotorbikeCamera>& t) {
     t.field("target", &MotorbikeCamera::target)
         .field("controller", &MotorbikeCamera::controller)
         .field("offset", &MotorbikeCamera::offset)
+        .field("lookOffset", &MotorbikeCamera::lookOffset)
         .field("smoothing", &MotorbikeCamera::smoothing);
   }
 };

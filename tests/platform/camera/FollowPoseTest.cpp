@@ -1,9 +1,12 @@
-// What rides along with the driven vehicle: FollowPose on the active "Player", and the tyres that
-// WheelVisual keeps on the suspension.
+// What rides along with the driven vehicle: FollowPose on the active "Player", the chase cameras of
+// cars and motorbikes that look a little ahead of it, and the tyres that WheelVisual keeps on the
+// suspension.
 #include <gtest/gtest.h>
 
 #include "platform/PhysicsTestScene.h"
+#include "platform/camera/FollowCamera.h"
 #include "platform/camera/FollowPose.h"
+#include "platform/vehicles/MotorbikeCamera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/vehicles/WheelVisual.h"
 
@@ -14,6 +17,35 @@ void expectNear(Vec3 a, Vec3 b, float eps = 1e-4f) {
   EXPECT_NEAR(a.x, b.x, eps);
   EXPECT_NEAR(a.y, b.y, eps);
   EXPECT_NEAR(a.z, b.z, eps);
+}
+
+TEST(FollowPoseTest, ChaseCamerasStandAtTheirOffsetAndFaceTheirLookPointAheadOfTheTarget) {
+  PhysicsScene s;
+  Object& bike = s.engine().createObject("Bike");
+  bike.transform().setPosition(Vec3(0, 1, 10));
+  Object& carRig = s.engine().createObject("CarCam");
+  auto& car = carRig.addComponent<FollowCamera>();
+  Object& motoRig = s.engine().createObject("MotoCam");
+  auto& moto = motoRig.addComponent<MotorbikeCamera>();
+  for (Object* rig : {&carRig, &motoRig}) rig->transform().setPosition(Vec3(50, 0, 0));
+  car.target = &bike;
+  car.offset = Vec3(20, 4, 0);
+  moto.target = &bike;
+  moto.offset = Vec3(20, 4, 0);
+  struct Case {
+    Vec3 look;
+    Vec3 facing;  // the direction faced, normalised
+  };
+  for (const Case& c : {Case{Vec3(0), glm::normalize(Vec3(-20, -4, 0))}, Case{Vec3(0, 4, 20), glm::normalize(Vec3(-20, 0, 20))}}) {
+    car.lookOffset = c.look;
+    moto.lookOffset = c.look;
+    s.steps();
+    for (Object* rig : {&carRig, &motoRig}) {
+      SCOPED_TRACE(rig->name());
+      expectNear(rig->transform().position(), Vec3(20, 5, 10));
+      expectNear(rig->transform().forward(), c.facing);
+    }
+  }
 }
 
 TEST(FollowPoseTest, RidesWithTheActivePlayerInItsAxesAndMovesOnWhenAnotherIsDriven) {
