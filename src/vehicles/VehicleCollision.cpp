@@ -198,11 +198,11 @@ void VehicleCollision::handOver(Object& zone) {
 
   gm.Vehicle = v;
 
-  const auto* next_mission = v->getComponent<VehicleCollision>();
-  if (!next_mission) {
+  auto* nextRules = v->getComponent<VehicleCollision>();
+  if (!nextRules) {
     engine().log().write(fmt::format("VehicleCollision: \"{}\" has no VehicleCollision; its cameras and controls are left as they are",
                                      v->name()));
-  } else if (next_mission->mycar == VehicleType::Bike) {
+  } else if (nextRules->mycar == VehicleType::Bike) {
     auto* nextBike = v->getComponent<platform::MotorbikeController>();
     platform::MotorbikeCamera* moto = gm.motoCamera.get();
     if (moto) moto->target = v;
@@ -218,7 +218,7 @@ void VehicleCollision::handOver(Object& zone) {
     setActive(gm.BikeControls, true);
     setActive(gm.CarControls, false);
   } else {
-    if (next_mission->mycar == VehicleType::HeavyTruck) {
+    if (nextRules->mycar == VehicleType::HeavyTruck) {
       setActive(gm.TruckCamera, true);
       setActive(gm.motoCamera, false);
       setActive(gm.carcamera, false);
@@ -231,6 +231,9 @@ void VehicleCollision::handOver(Object& zone) {
     setActive(gm.BikeControls, false);
     setActive(gm.CarControls, true);
   }
+
+  // The HUD's hit points are the driven vehicle's: the next one's from now on.
+  if (nextRules) nextRules->showHitPoints();
 
   if (props::LookAt* pointer = engine().findByType<props::LookAt>()) {
     if (pointer->target.empty()) pointer->target.resize(1);

@@ -371,6 +371,19 @@ INSTANTIATE_TEST_SUITE_P(
                       HandOverCase{"TruckToBike", "Truck", "BikeB", true, false, false, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(MissionWorld, AfterTheHandOverTheHudShowsTheNextVehiclesHitPoints) {
+  open({"BikeA", "Truck"}, 1);
+  drive("BikeA", 5.0f);
+  hit("BikeA", "Barrier");
+  ASSERT_EQ(hpText(), "HP: 195");
+  mission("Truck").HP = 150;
+  named("BikeA").getComponent<platform::Rigidbody>()->setVelocity(platform::Vec3(0));
+  hold("BikeA", "TargetZone", 200);
+  ASSERT_EQ(gm().Vehicle.get(), &named("Truck"));
+  EXPECT_EQ(hpText(), "HP: 150");
+  EXPECT_FLOAT_EQ(bar(), 0.75f);
+}
+
 TEST_F(MissionWorld, AParkedVehicleStillHearsContactsAndZones) {
   open({"BikeA", "Truck"}, 1);
   hold("BikeA", "TargetZone", 200);
