@@ -1,5 +1,6 @@
-// The levels on real physics, through the real game binary and its automation scripts: every road
-// level is won by holding the throttle from the start to the flag, the car of level 1 flies off its
+// The levels on real physics, through the real game binary and its automation scripts: every plain
+// road level is won by holding the throttle from the start to the flag (the mission levels 3 and 5
+// are not: see MissionLevelTest), the car of level 1 flies off its
 // ramp and lands on its wheels, and the same script gives the same run to the last digit.
 #include <algorithm>
 #include <string>
@@ -87,7 +88,7 @@ TEST_P(RoadLevelTest, HoldingTheThrottleFromTheStartReachesTheFlagInTime) {
   for (const std::string& line : logLines(out)) EXPECT_EQ(line.find("Failed"), std::string::npos) << line;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryRoadLevel, RoadLevelTest, ::testing::Range(1, 11),
+INSTANTIATE_TEST_SUITE_P(EveryRoadLevel, RoadLevelTest, ::testing::Values(1, 2, 4, 6, 7, 8, 9, 10),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 TEST(DrivingTest, LevelOnesCarFliesOffTheRampAndLandsOnItsWheels) {
@@ -117,14 +118,14 @@ TEST(DrivingTest, LevelOnesCarFliesOffTheRampAndLandsOnItsWheels) {
 
 TEST(DrivingTest, TheSameScriptGivesTheSameRunToTheLastDigit) {
   platform::tests::TempDir first, second;
-  const std::string script = startLevel("3") + "hold throttle 1\n" + sampling("Vehicle0/FrontLeft", 120, 2) +
+  const std::string script = startLevel("2") + "hold throttle 1\n" + sampling("Vehicle0/FrontLeft", 120, 2) +
                              "release throttle\nhold brake 1\n" + sampling("Vehicle0/FrontLeft", 30, 2);
   const std::vector<json> a = e2e::play(first / "data", script);
   const std::vector<json> b = e2e::play(second / "data", script);
   ASSERT_EQ(poses(a).size(), 150u);
   ASSERT_EQ(a.size(), b.size());
   for (std::size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "line " << i;
-  // And the run really moved: the car crossed the track's first ramp.
+  // And the run really moved: the car went over the top of the track's first hill (z = 40).
   EXPECT_GT(poses(a)[119].z, 40.0f);
 }
 
