@@ -4,9 +4,11 @@
 #include "vehicles/CarRotate.h"
 #include "vehicles/EnemyDamage.h"
 #include "vehicles/HealthScript.h"
+#include "vehicles/PlaneCollisions.h"
 #include "vehicles/VehicleCollision.h"
 #include "vehicles/bikescript.h"
 #include "vehicles/changecamerapose.h"
+#include "vehicles/helcopterlanding.h"
 
 namespace vehicles {
 
@@ -18,6 +20,8 @@ void registerVehicles(platform::TypeRegistry& types) {
   types.add<bikescript>("bikescript");
   types.add<changecamerapose>("changecamerapose");
   types.add<VehicleCollision>("VehicleCollision");
+  types.add<PlaneCollisions>("PlaneCollisions");
+  types.add<helcopterlanding>("helcopterlanding");
 }
 
 }  // namespace vehicles
