@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Object.h"
+#include "platform/core/Transform.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/vehicles/VehicleWheels.h"
@@ -15,7 +17,8 @@ bool PlaneController::onGround() const { return VehicleWheels::anyGrounded(Vehic
 void PlaneController::onPhysicsStep() {
   if (useHeldControls) {
     throttle = engine().input().held(Input::throttle);
-    pitch = engine().input().held(Input::lean);
+    brake = engine().input().held(Input::brake);
+    pitch = -engine().input().held(Input::lean);
   }
   Rigidbody* rb = getComponent<Rigidbody>();
   if (!rb) return;
@@ -26,6 +29,7 @@ void PlaneController::onPhysicsStep() {
   forwardSpeed_ = vf;
   const float th = std::clamp(throttle, 0.0f, 1.0f);
   const float p = std::clamp(pitch, -1.0f, 1.0f);
+  const float br = std::clamp(brake, 0.0f, 1.0f);
 
   // Angle of attack: how far the nose stands above the flight path, in the pitch plane.
   const float speed = glm::length(v);
@@ -34,7 +38,7 @@ void PlaneController::onPhysicsStep() {
 
   Vec3 force = forward * (th * maxThrust);
   if (vf > 0) force += up * (liftCoefficient * vf * vf * liftFactor);
-  force -= v * (dragCoefficient * speed);
+  force -= v * ((dragCoefficient + br * airbrakeDrag) * speed);
   rb->addForce(force);
 
   // Nose up is a turn about -right (a turn about the right axis lowers the nose). The controls ask
@@ -46,10 +50,21 @@ void PlaneController::onPhysicsStep() {
   rb->addTorque(torque);
 
   const bool idle = th <= 0.0f;
+  const float wheelBrake = std::max(idle ? groundBrakeTorque : 0.0f, br * brakeTorque);
   for (WheelCollider* w : VehicleWheels::under(object())) {
     w->motorTorque = 0.0f;
-    w->brakeTorque = idle ? groundBrakeTorque : 0.0f;
+    w->brakeTorque = wheelBrake;
   }
+}
+
+void PlaneController::onFrame() {
+  Object* prop = propeller.get();
+  if (!prop) return;
+  const float th = std::clamp(throttle, 0.0f, 1.0f);
+  const float rate = propellerIdleRate + th * (propellerFullRate - propellerIdleRate);
+  // Whole turns are dropped so a long flight does not wind the angle up into imprecision.
+  const float degrees = std::fmod(rate * static_cast<float>(engine().time().deltaTime()), 360.0f);
+  prop->transform().rotate(Vec3(0, 0, degrees));
 }
 
 void PlaneController::reflect(TypeBuilder<PlaneController>& t) {
@@ -65,7 +80,13 @@ void PlaneController::reflect(TypeBuilder<PlaneController>& t) {
       .field("pitchRate", &PlaneController::pitchRate)
       .field("pitchResponse", &PlaneController::pitchResponse)
       .field("stability", &PlaneController::stability)
+      .field("brake", &PlaneController::brake)
       .field("groundBrakeTorque", &PlaneController::groundBrakeTorque)
+      .field("brakeTorque", &PlaneController::brakeTorque)
+      .field("airbrakeDrag", &PlaneController::airbrakeDrag)
+      .field("propeller", &PlaneController::propeller)
+      .field("propellerIdleRate", &PlaneController::propellerIdleRate)
+      .field("propellerFullRate", &PlaneController::propellerFullRate)
       .readOnly("forwardSpeed", &PlaneController::forwardSpeed_);
 }
 

@@ -1,9 +1,11 @@
 // A simple plane: throttle pushes it along its nose; speed along the nose gives lift along its up
 // axis, more the higher the nose stands above the flight path (up to a limit); the pitch control
 // asks for a rate at which the nose turns up or down, and the airframe turns gently into the wind. The landing
-// gear is ordinary WheelColliders; with the throttle shut the wheels brake on the ground.
+// gear is ordinary WheelColliders; with the throttle shut the wheels brake on the ground, and the
+// brake control brakes them harder and opens the air brakes. The propeller turns with the throttle.
 #pragma once
 
+#include "platform/base/Handle.h"
 #include "platform/core/Component.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -11,10 +13,13 @@ namespace platform {
 
 class PlaneController : public Component {
 public:
-  /// Throttle 0 to 1 and pitch -1 (nose down) to 1 (nose up).
+  /// Throttle 0 to 1, pitch -1 (nose down) to 1 (nose up) and brake 0 to 1.
   float throttle = 0.0f;
   float pitch = 0.0f;
-  /// Read the held controls each physics step: "throttle" for the throttle, "lean" for the pitch.
+  float brake = 0.0f;
+  /// Read the held controls each physics step: "throttle" for the throttle, "brake" for the brake
+  /// and "lean" for the pitch, where leaning back (a negative lean) lifts the nose, as it lifts a
+  /// bicycle's front wheel: on a side-on screen the nose turns the way the lean turns.
   bool useHeldControls = false;
   /// Thrust at full throttle, newtons.
   float maxThrust = 12000.0f;
@@ -35,6 +40,15 @@ public:
   float stability = 100.0f;
   /// Brake torque of the gear wheels while the throttle is shut on the ground.
   float groundBrakeTorque = 2000.0f;
+  /// Brake torque of each gear wheel at full brake, whatever the throttle.
+  float brakeTorque = 3000.0f;
+  /// Drag added at full brake by the air brakes, newtons / (units per second)^2.
+  float airbrakeDrag = 1.5f;
+  /// The propeller (a child drawn as blades), turned about its own z axis; none: nothing turns.
+  Ref<Object> propeller;
+  /// Propeller speed with the throttle shut and at full throttle, degrees per second of game time.
+  float propellerIdleRate = 360.0f;
+  float propellerFullRate = 2880.0f;
 
   /// Speed along the nose, units per second, refreshed each physics step.
   float forwardSpeed() const { return forwardSpeed_; }
@@ -43,6 +57,8 @@ public:
 
   /// Each physics step: thrust, lift, drag, pitch and the gear brakes.
   void onPhysicsStep() override;
+  /// Each frame: the propeller turns by its rate for the throttle (not while the game is paused).
+  void onFrame() override;
 
   static void reflect(TypeBuilder<PlaneController>& t);
 

@@ -335,6 +335,87 @@ TEST(PhysicsVehicleTest, APlaneTakesOffClimbsAndLandsOnItsGear) {
   EXPECT_GT(plane.transform().up().y, 0.95f);
 }
 
+/// A side-on plane like the one that takes off above: 1000 kg, hull, nose and main gear, the
+/// controller on held controls and a propeller child.
+Object& heldPlane(PhysicsScene& s, Vec3 at) {
+  Object& plane = s.engine().createObject("Plane");
+  plane.transform().setPosition(at);
+  auto& rb = plane.addComponent<Rigidbody>();
+  rb.mass = 1000;
+  rb.setConstraints(98);
+  auto& hull = plane.addComponent<BoxCollider>();
+  hull.size = Vec3(1.5f, 1, 6);
+  hull.center = Vec3(0, 0.9f, 0);
+  s.wheel(plane, "NoseGear", Vec3(0, 0, 2), 0.3f, 0.3f, 30000, 4000);
+  s.wheel(plane, "MainGear", Vec3(0, 0, -1), 0.3f, 0.3f, 30000, 4000);
+  auto& pilot = plane.addComponent<PlaneController>();
+  pilot.useHeldControls = true;
+  pilot.propeller = &s.engine().createObject("Propeller", &plane);
+  return plane;
+}
+
+/// The nose's angle above the horizon, degrees.
+float noseUp(const Object& plane) {
+  const float x = plane.transform().eulerAngles().x;
+  return -(x > 180 ? x - 360 : x);
+}
+
+TEST(PhysicsVehicleTest, ThePlanesHeldControlsLeanTheNoseBrakeTheWheelsAndTurnThePropeller) {
+  // In the air at 40: leaning back lifts the nose, leaning forward drops it, like a bicycle's.
+  for (float lean : {-1.0f, 1.0f}) {
+    SCOPED_TRACE(lean);
+    PhysicsScene s;
+    Object& plane = heldPlane(s, Vec3(0, 200, 0));
+    plane.getComponent<Rigidbody>()->setVelocity(Vec3(0, 0, 40));
+    s.engine().input().hold(Input::throttle, 1.0f);
+    s.engine().input().hold(Input::lean, lean);
+    s.steps(25);
+    EXPECT_GT(noseUp(plane) * -lean, 2.0f) << "half a second of lean turns the nose the lean's way";
+  }
+
+  // Rolling at 20 with the throttle shut: the brake stops it in a shorter run than a gentle idle
+  // brake; in the air the air brakes slow it more than the drag alone.
+  float run[2], airSpeed[2];
+  for (int braking = 0; braking < 2; ++braking) {
+    PhysicsScene s;
+    s.ground(0, Vec3(20, 1, 2000), 900);
+    Object& plane = heldPlane(s, Vec3(0, 0.8f, 0));
+    plane.getComponent<PlaneController>()->groundBrakeTorque = 500;
+    s.steps(25);
+    plane.getComponent<Rigidbody>()->setVelocity(Vec3(0, 0, 20));
+    if (braking) s.engine().input().hold(Input::brake, 1.0f);
+    s.steps(400);
+    EXPECT_LT(glm::length(plane.getComponent<Rigidbody>()->velocity()), 0.1f);
+    run[braking] = plane.transform().position().z;
+
+    Object& flyer = heldPlane(s, Vec3(0, 300, 0));
+    flyer.getComponent<Rigidbody>()->useGravity = false;
+    flyer.getComponent<Rigidbody>()->setVelocity(Vec3(0, 0, 40));
+    s.steps(100);
+    airSpeed[braking] = glm::length(flyer.getComponent<Rigidbody>()->velocity());
+  }
+  EXPECT_LT(run[1], run[0] * 0.6f) << "braking run " << run[1] << ", idle run " << run[0];
+  EXPECT_LT(airSpeed[1], airSpeed[0] - 2.0f) << "with air brakes " << airSpeed[1] << ", without " << airSpeed[0];
+
+  // The propeller idles with the throttle shut and runs eight times as fast at full throttle.
+  PhysicsScene s;
+  Object& plane = heldPlane(s, Vec3(0, 0.8f, 0));
+  Object& propeller = *plane.children().back();
+  const auto turnIn = [&](int steps) {
+    float turned = 0;
+    for (int i = 0; i < steps; ++i) {
+      const Quat before = propeller.transform().localRotation();
+      s.steps();
+      turned += glm::degrees(glm::angle(propeller.transform().localRotation() * glm::inverse(before)));
+    }
+    return turned;
+  };
+  EXPECT_NEAR(turnIn(5), 360.0f * 0.1f, 0.5f);
+  s.engine().input().hold(Input::throttle, 1.0f);
+  s.steps();
+  EXPECT_NEAR(turnIn(5), 2880.0f * 0.1f, 0.5f);
+}
+
 TEST(PhysicsVehicleTest, AHelicopterCarriesACarAndReleasesItWhenTheCarIsTakenFromUnderIt) {
   PhysicsScene s;
   s.ground();
