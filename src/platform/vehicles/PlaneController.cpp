@@ -36,8 +36,10 @@ void PlaneController::onPhysicsStep() {
   const float aoa = speed > 1.0f ? std::atan2(-glm::dot(v, up), std::max(vf, 1e-3f)) : 0.0f;
   const float liftFactor = std::clamp(liftAtZero + liftSlope * glm::degrees(aoa), -maxLift, maxLift);
 
-  Vec3 force = forward * (th * maxThrust);
-  if (vf > 0) force += up * (liftCoefficient * vf * vf * liftFactor);
+  const float air =
+      ceiling > 0.0f ? std::clamp(1.0f - (t.position().y - ceiling) / std::max(ceilingBand, 1e-3f), 0.0f, 1.0f) : 1.0f;
+  Vec3 force = forward * (th * maxThrust * air);
+  if (vf > 0) force += up * (liftCoefficient * vf * vf * liftFactor * air);
   force -= v * ((dragCoefficient + br * airbrakeDrag) * speed);
   rb->addForce(force);
 
@@ -84,6 +86,8 @@ void PlaneController::reflect(TypeBuilder<PlaneController>& t) {
       .field("groundBrakeTorque", &PlaneController::groundBrakeTorque)
       .field("brakeTorque", &PlaneController::brakeTorque)
       .field("airbrakeDrag", &PlaneController::airbrakeDrag)
+      .field("ceiling", &PlaneController::ceiling)
+      .field("ceilingBand", &PlaneController::ceilingBand)
       .field("propeller", &PlaneController::propeller)
       .field("propellerIdleRate", &PlaneController::propellerIdleRate)
       .field("propellerFullRate", &PlaneController::propellerFullRate)

@@ -44,6 +44,10 @@ public:
   float brakeTorque = 3000.0f;
   /// Drag added at full brake by the air brakes, newtons / (units per second)^2.
   float airbrakeDrag = 1.5f;
+  /// The thin air: above this world height thrust and lift fade, to nothing `ceilingBand` higher,
+  /// so the plane cannot climb on out of its level. 0: no ceiling.
+  float ceiling = 0.0f;
+  float ceilingBand = 20.0f;
   /// The propeller (a child drawn as blades), turned about its own z axis; none: nothing turns.
   Ref<Object> propeller;
   /// Propeller speed with the throttle shut and at full throttle, degrees per second of game time.

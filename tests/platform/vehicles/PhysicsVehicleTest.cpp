@@ -397,6 +397,26 @@ TEST(PhysicsVehicleTest, ThePlanesHeldControlsLeanTheNoseBrakeTheWheelsAndTurnTh
   EXPECT_LT(run[1], run[0] * 0.6f) << "braking run " << run[1] << ", idle run " << run[0];
   EXPECT_LT(airSpeed[1], airSpeed[0] - 2.0f) << "with air brakes " << airSpeed[1] << ", without " << airSpeed[0];
 
+  // Under a ceiling, a climb on full throttle with the nose held 8 degrees up tops out in the thin
+  // air above it and flies on there.
+  {
+    PhysicsScene s;
+    Object& plane = heldPlane(s, Vec3(0, 50, 0));
+    auto& pilot = *plane.getComponent<PlaneController>();
+    pilot.ceiling = 80;
+    plane.getComponent<Rigidbody>()->setVelocity(Vec3(0, 0, 40));
+    s.engine().input().hold(Input::throttle, 1.0f);
+    float highest = 0;
+    for (int i = 0; i < 3000; ++i) {
+      s.engine().input().hold(Input::lean, -std::clamp((8.0f - noseUp(plane)) * 0.2f, -1.0f, 1.0f));
+      s.steps();
+      highest = std::max(highest, plane.transform().position().y);
+    }
+    EXPECT_GT(highest, 80.0f);
+    EXPECT_LT(highest, 80.0f + pilot.ceilingBand + 15.0f) << "the speed it had carries it only a little higher";
+    EXPECT_GT(plane.transform().position().y, 70.0f) << "and it flies on in the air it has";
+  }
+
   // The propeller idles with the throttle shut and runs eight times as fast at full throttle.
   PhysicsScene s;
   Object& plane = heldPlane(s, Vec3(0, 0.8f, 0));
