@@ -49,6 +49,8 @@ void PlaneController::onPhysicsStep() {
   const float wanted = glm::radians(p * pitchRate);
   Vec3 torque = -right * ((wanted - noseUpRate) * pitchResponse * std::max(rb->mass, 1.0f));
   torque += right * (aoa * stability * std::max(0.0f, vf));
+  const float stallAoa = liftSlope > 0.0f ? glm::radians((maxLift - liftAtZero) / liftSlope) : 0.0f;
+  if (stallRecovery > 0.0f && aoa > stallAoa) torque += right * ((aoa - stallAoa) * stallRecovery * std::max(rb->mass, 1.0f));
   rb->addTorque(torque);
 
   const bool idle = th <= 0.0f;
@@ -82,6 +84,7 @@ void PlaneController::reflect(TypeBuilder<PlaneController>& t) {
       .field("pitchRate", &PlaneController::pitchRate)
       .field("pitchResponse", &PlaneController::pitchResponse)
       .field("stability", &PlaneController::stability)
+      .field("stallRecovery", &PlaneController::stallRecovery)
       .field("brake", &PlaneController::brake)
       .field("groundBrakeTorque", &PlaneController::groundBrakeTorque)
       .field("brakeTorque", &PlaneController::brakeTorque)

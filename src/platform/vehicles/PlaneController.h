@@ -38,6 +38,9 @@ public:
   float pitchResponse = 4.0f;
   /// How strongly the nose turns towards the direction of flight, per unit of forward speed.
   float stability = 100.0f;
+  /// Past the stall (the angle at which the lift stops growing) the nose drops back towards the
+  /// flight path this strongly (torque per radian beyond the stall, per unit of mass), at any speed.
+  float stallRecovery = 0.0f;
   /// Brake torque of the gear wheels while the throttle is shut on the ground.
   float groundBrakeTorque = 2000.0f;
   /// Brake torque of each gear wheel at full brake, whatever the throttle.

@@ -417,6 +417,23 @@ TEST(PhysicsVehicleTest, ThePlanesHeldControlsLeanTheNoseBrakeTheWheelsAndTurnTh
     EXPECT_GT(plane.transform().position().y, 70.0f) << "and it flies on in the air it has";
   }
 
+  // Stalled, nose 30 degrees above a level flight path with the controls let go: the stall recovery
+  // drops the nose back below the stall; without it the nose stays up.
+  float noseAfter[2];
+  for (int recovering = 0; recovering < 2; ++recovering) {
+    PhysicsScene s;
+    Object& plane = heldPlane(s, Vec3(0, 300, 0));
+    auto& pilot = *plane.getComponent<PlaneController>();
+    pilot.stability = 0;
+    pilot.stallRecovery = recovering ? 100.0f : 0.0f;
+    plane.transform().setEulerAngles(Vec3(-30, 0, 0));
+    plane.getComponent<Rigidbody>()->setVelocity(Vec3(0, 0, 20));
+    s.steps(50);
+    noseAfter[recovering] = noseUp(plane);
+  }
+  EXPECT_GT(noseAfter[0], 25.0f);
+  EXPECT_LT(noseAfter[1], 12.0f) << "the nose falls towards the flight path, which falls too";
+
   // The propeller idles with the throttle shut and runs eight times as fast at full throttle.
   PhysicsScene s;
   Object& plane = heldPlane(s, Vec3(0, 0.8f, 0));
