@@ -1,7 +1,8 @@
 // The levels on real physics, through the real game binary and its automation scripts: every plain
 // road level is won by holding the throttle from the start to the flag (the mission levels 3 and 5
-// are not: see MissionLevelTest), the car of level 1 flies off its
-// ramp and lands on its wheels, and the same script gives the same run to the last digit.
+// are not: see MissionLevelTest; nor are the air missions 7 and 9: see AirMissionTest), the car of
+// level 1 flies off its ramp and lands on its wheels, and the same script gives the same run to the
+// last digit.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -88,7 +89,7 @@ TEST_P(RoadLevelTest, HoldingTheThrottleFromTheStartReachesTheFlagInTime) {
   for (const std::string& line : logLines(out)) EXPECT_EQ(line.find("Failed"), std::string::npos) << line;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryRoadLevel, RoadLevelTest, ::testing::Values(1, 2, 4, 6, 7, 8, 9, 10),
+INSTANTIATE_TEST_SUITE_P(EveryRoadLevel, RoadLevelTest, ::testing::Values(1, 2, 4, 6, 8, 10),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 TEST(DrivingTest, LevelOnesCarFliesOffTheRampAndLandsOnItsWheels) {
