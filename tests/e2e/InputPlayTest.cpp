@@ -16,6 +16,7 @@
 #include "platform/scene/BuildSettings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiRect.h"
+#include "platform/vehicles/PlaneController.h"
 
 namespace {
 
@@ -167,6 +168,56 @@ TEST_F(InputPlayTest, ATapStartsTheLevelAndAFingerHeldOnGasDrivesToTheFlag) {
   finger(SDL_FINGERUP, 2, gas);
   frame();
   EXPECT_EQ(engine_->input().held(platform::Input::throttle), 0.0f) << "lifting the finger lets go";
+}
+
+TEST_F(InputPlayTest, FingersOnThePlanesHudFlyItThrottleClimbDiveAndBrake) {
+  ASSERT_TRUE(engine_->openFirstScene("9"));
+  frame();
+  const Vec2 ok = centreOf("Canvas/briefPanel/OK");
+  finger(SDL_FINGERDOWN, 1, ok);
+  frame();
+  finger(SDL_FINGERUP, 1, ok);
+  seconds(10);  // the first start's control tutorial
+  platform::Object* plane = engine_->findByName("Vehicle0");
+  ASSERT_NE(plane, nullptr);
+  auto* pilot = plane->getComponent<platform::PlaneController>();
+  ASSERT_NE(pilot, nullptr);
+  const auto noseUp = [&] {
+    const float x = plane->transform().eulerAngles().x;
+    return -(x > 180 ? x - 360 : x);
+  };
+
+  const Vec2 throttle = centreOf("Canvas/InGameUI/CarControls/Gas");
+  finger(SDL_FINGERDOWN, 2, throttle);
+  seconds(5);
+  EXPECT_EQ(pilot->throttle, 1.0f);
+  EXPECT_GT(pilot->forwardSpeed(), 20.0f) << "rolling for the take-off";
+
+  const Vec2 climb = centreOf("Canvas/InGameUI/CarControls/LeanBack");
+  finger(SDL_FINGERDOWN, 3, climb);
+  seconds(0.5);
+  EXPECT_EQ(pilot->pitch, 1.0f) << "Climb lifts the nose";
+  finger(SDL_FINGERUP, 3, climb);
+  seconds(2);
+  EXPECT_GT(noseUp(), 5.0f);
+  EXPECT_FALSE(pilot->onGround()) << "and the plane takes off";
+
+  const Vec2 dive = centreOf("Canvas/InGameUI/CarControls/LeanForward");
+  const float before = noseUp();
+  finger(SDL_FINGERDOWN, 3, dive);
+  seconds(0.3);
+  EXPECT_EQ(pilot->pitch, -1.0f) << "Dive drops it";
+  EXPECT_LT(noseUp(), before);
+  finger(SDL_FINGERUP, 3, dive);
+
+  finger(SDL_FINGERUP, 2, throttle);
+  const Vec2 brake = centreOf("Canvas/InGameUI/CarControls/Brake");
+  finger(SDL_FINGERDOWN, 4, brake);
+  frame();
+  frame();
+  EXPECT_EQ(pilot->throttle, 0.0f);
+  EXPECT_EQ(pilot->brake, 1.0f) << "Brake opens the air brakes";
+  finger(SDL_FINGERUP, 4, brake);
 }
 
 }  // namespace
