@@ -38,7 +38,6 @@ void CarRotate::onStart() {
 }
 
 void CarRotate::onFrame() {
-  if (VehicleType != Type::bicycle) return;
   // Only in the air: with a wheel on the ground the lean would fight the suspension.
   if (rotateangle != 0.0f && !grounded(frontCollider) && !grounded(BackCollider)) {
     if (platform::Rigidbody* body = rgbody.get()) {
@@ -46,6 +45,7 @@ void CarRotate::onFrame() {
       body->addTorque(transform().right() * rotateangle * speed * dt);
     }
   }
+  if (VehicleType != Type::bicycle) return;
   if (platform::Animator* rider = CharacterAnim.get()) rider->SetFloat("mylean", rotateangle);
 }
 
@@ -60,7 +60,10 @@ void CarRotate::onContact(const platform::Collision& /*collision*/) {
     crashed = true;
     return;
   }
-  if (within(angles.x, crashAngle03, crashAngle04) && grounded(frontCollider) && grounded(BackCollider)) crashed = true;
+  if (!within(angles.x, crashAngle03, crashAngle04)) return;
+  // A car pitched that far touches down on its bumper and bonnet, not on its wheels; a bicycle's
+  // rider can still save a steep landing until both wheels are down.
+  if (VehicleType == Type::car || (grounded(frontCollider) && grounded(BackCollider))) crashed = true;
 }
 
 void CarRotate::reflect(platform::TypeBuilder<CarRotate>& t) {

@@ -1,5 +1,6 @@
-// The control glue on a level's vehicle: turns the lean control into an air-borne pitch torque for
-// bicycles, feeds the rider's "mylean" parameter, and raises the crash flag that the level controller
+// The control glue on a level's vehicle: turns the lean control into an air-borne pitch torque (a
+// rider throws a bicycle round, a driver saves or ruins a car's jump), feeds a bicycle rider's
+// "mylean" parameter, and raises the crash flag that the level controller
 // watches when the vehicle lands on its side or nose or touches an explosive.
 #pragma once
 
@@ -23,7 +24,7 @@ namespace vehicles {
 /// does not own (the wheels and the rider's animator are editor-set and expected to be present).
 class CarRotate : public common::CrashFlag {
 public:
-  /// Kind of vehicle; only a bicycle leans.
+  /// Kind of vehicle; both lean in the air, only a bicycle has a rider to animate.
   enum class Type { car = 0, bicycle = 1 };
 
   // Fields in the order the level designer sees them.
@@ -43,15 +44,17 @@ public:
   platform::Ref<platform::WheelCollider> frontCollider;
   /// Rear wheel.
   platform::Ref<platform::WheelCollider> BackCollider;
-  /// Kind of vehicle; only `bicycle` leans and drives the rider's lean parameter.
+  /// Kind of vehicle; only `bicycle` drives the rider's lean parameter, and only a car crashes on
+  /// its nose without its wheels down.
   Type VehicleType = Type::car;
   /// Lower bound of the roll crash window on the local Euler z angle, degrees, inclusive.
   float crashAngle01 = 0.0f;
   /// Upper bound of the roll crash window, degrees, inclusive; a window with its bounds swapped
   /// never matches (angles read in [0, 360), so a window cannot wrap through 0).
   float crashAngle02 = 0.0f;
-  /// Lower bound of the pitch crash window on the local Euler x angle, degrees, inclusive; the
-  /// pitch window counts only with both wheels on the ground.
+  /// Lower bound of the pitch crash window on the local Euler x angle, degrees, inclusive; for a
+  /// bicycle the pitch window counts only with both wheels on the ground, a car's body meets the
+  /// ground nose first whatever its wheels do.
   float crashAngle03 = 0.0f;
   /// Upper bound of the pitch crash window, degrees, inclusive.
   float crashAngle04 = 0.0f;
@@ -80,13 +83,13 @@ public:
   /// When the scene starts it: takes this object's rigid body, looks up the bicycle input hub and
   /// sets `speed` to 150000.
   void onStart() override;
-  /// Each frame, bicycles only: with a lean and neither wheel grounded, a pitch torque about the
-  /// vehicle's right axis; then "mylean" on the rider's animator, also when the lean is 0.
+  /// Each frame: with a lean and neither wheel grounded, a pitch torque about the vehicle's right
+  /// axis; then, on a bicycle, "mylean" on the rider's animator, also when the lean is 0.
   void onFrame() override;
   /// A trigger entered: an object tagged "Explosive" sets the crash flag, for every vehicle type.
   void onTriggerEnter(platform::Object& other) override;
   /// A new contact: unless already crashed, a roll inside the roll window, or a pitch inside the
-  /// pitch window with both wheels grounded, sets the crash flag.
+  /// pitch window (a bicycle's with both wheels grounded, a car's in any case), sets the crash flag.
   void onContact(const platform::Collision& collision) override;
 
   /// The rigid body taken when the scene started the component (empty before that).

@@ -243,19 +243,32 @@ TEST_F(GlueWorld, ABicycleWithoutLeanSetsTheRidersLeanToZeroEachFrame) {
   }
 }
 
-TEST_F(GlueWorld, ACarIgnoresTheLeanAndNeverTouchesTheRidersLean) {
+TEST_F(GlueWorld, AnAirborneCarLeansTooButHasNoRiderToMove) {
   ground();
   CarRotate& glue = bicycle(Vec3(0, 20, 0));
   glue.VehicleType = CarRotate::Type::car;
   glue.CharacterAnim->SetFloat("mylean", 4.0f);
+  glue.Rotate(-1);
+  steps();
+  ASSERT_EQ(groundedWheels(glue), 0);
+  EXPECT_NEAR(glm::length(body(glue).pendingTorque() - Vec3(-3000.0f, 0, 0)), 0.0f, 1e-1f);
+  steps(10);
+  ASSERT_EQ(groundedWheels(glue), 0);
+  EXPECT_LT(body(glue).angularVelocity().x, -1.0f) << "leaning back lifts the nose";
+  EXPECT_FLOAT_EQ(mylean(glue), 4.0f) << "a car's glue leaves the animator alone";
+}
+
+TEST_F(GlueWorld, ACarOnItsWheelsIsNotTurnedByTheLean) {
+  ground();
+  CarRotate& glue = bicycle(Vec3(0, 0.6f, 0));
+  glue.VehicleType = CarRotate::Type::car;
+  steps(25);
+  ASSERT_EQ(groundedWheels(glue), 2);
   glue.Rotate(1);
   for (int i = 0; i < 10; ++i) {
     steps();
-    ASSERT_EQ(groundedWheels(glue), 0);
     EXPECT_EQ(body(glue).pendingTorque(), Vec3(0)) << i;
   }
-  EXPECT_NEAR(body(glue).angularVelocity().x, 0.0f, 1e-4f);
-  EXPECT_FLOAT_EQ(mylean(glue), 4.0f);
 }
 
 // ---- crash by contact angle ----
@@ -266,6 +279,7 @@ struct AngleCase {
   bool frontGrounded;
   bool rearGrounded;
   bool crashes;
+  bool carCrashesToo = false;  // a car's nose meets the ground whatever its wheels do
 };
 
 void PrintTo(const AngleCase& c, std::ostream* os) { *os << c.name; }
@@ -280,7 +294,7 @@ TEST_P(ContactAngleTest, ANewContactCrashesInsideTheRollWindowOrThePitchWindowOn
   glue.frontCollider->setGroundedForTest(c.frontGrounded);
   glue.BackCollider->setGroundedForTest(c.rearGrounded);
   touch(glue);
-  EXPECT_EQ(glue.crashed, c.crashes) << glue.transform().localEulerAngles().x << " "
+  EXPECT_EQ(glue.crashed, c.crashes || (type == CarRotate::Type::car && c.carCrashesToo)) << glue.transform().localEulerAngles().x << " "
                                      << glue.transform().localEulerAngles().z;
 }
 
@@ -295,9 +309,9 @@ INSTANTIATE_TEST_SUITE_P(
                           AngleCase{"OnItsLeftSide", Vec3(0, 0, 270), true, true, true},
                           AngleCase{"RolledLeftALittle", Vec3(0, 0, 330), true, true, false},
                           AngleCase{"PitchedOnBothWheels", Vec3(60, 0, 0), true, true, true},
-                          AngleCase{"PitchedFrontWheelOnly", Vec3(60, 0, 0), true, false, false},
-                          AngleCase{"PitchedRearWheelOnly", Vec3(60, 0, 0), false, true, false},
-                          AngleCase{"PitchedInTheAir", Vec3(60, 0, 0), false, false, false},
+                          AngleCase{"PitchedFrontWheelOnly", Vec3(60, 0, 0), true, false, false, true},
+                          AngleCase{"PitchedRearWheelOnly", Vec3(60, 0, 0), false, true, false, true},
+                          AngleCase{"PitchedInTheAir", Vec3(60, 0, 0), false, false, false, true},
                           AngleCase{"PitchBelowTheWindow", Vec3(40, 0, 0), true, true, false},
                           AngleCase{"NoseUpOnBothWheels", Vec3(320, 0, 0), true, true, false})),
     [](const auto& info) {
