@@ -218,17 +218,19 @@ void GameManagerScript::SetVerticle_Bike(float horiz) {
   if (auto* hub = cb_bike.get()) hub->forwardInput = horiz;
 }
 
-platform::Sequence GameManagerScript::completeAfter(double seconds) {
+platform::Sequence GameManagerScript::completeAfter(double seconds, bool needsVehicle) {
   if (ended) co_return;
   ended = true;
   allowTimer = false;
+  completionNeedsVehicle = needsVehicle;
   // Goal triggers may host this sequence on their own component; the controller could be gone by
   // the end of the wait.
   platform::Ref<GameManagerScript> self = this;
   co_await platform::waitScaled(seconds);
   if (!self) co_return;
+  completionNeedsVehicle = false;
   if (play::UIController* ui = UIController.get()) {
-    if (TotalStunt == StuntCompleted) ui->LevelComlete();
+    if (TotalStunt == StuntCompleted && !vehicleLostBeforeCompletion) ui->LevelComlete();
     else ui->LevelFailed();
   }
   hideActiveNamed(engine(), "TimerTick");
@@ -236,9 +238,10 @@ platform::Sequence GameManagerScript::completeAfter(double seconds) {
 
 platform::Sequence GameManagerScript::LevelComplete() { return completeAfter(2.0); }
 
-platform::Sequence GameManagerScript::LevelCompleteDirect(float tm) { return completeAfter(tm); }
+platform::Sequence GameManagerScript::LevelCompleteDirect(float tm) { return completeAfter(tm, true); }
 
 platform::Sequence GameManagerScript::LevelFailed() {
+  if (completionNeedsVehicle) vehicleLostBeforeCompletion = true;
   if (ended) co_return;
   ended = true;
   allowTimer = false;

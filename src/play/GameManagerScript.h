@@ -149,6 +149,10 @@ public:
 private:
   /// The level has ended; the first end sequence sets it and it stays set for the scene's life.
   bool ended = false;
+  /// A kill completion is waiting out its delay; the player's vehicle must last until it is over.
+  bool completionNeedsVehicle = false;
+  /// The player's vehicle was wrecked or crashed while a kill completion was waiting.
+  bool vehicleLostBeforeCompletion = false;
 
 public:
   /// When enabled with the scene: activates the chosen vehicle (vehicle 0, with a log line, when the
@@ -196,10 +200,11 @@ public:
   /// End sequence after a goal: 2 s, then the completion screen (failure screen when flips are
   /// missing). Only the first end sequence of a level acts.
   platform::Sequence LevelComplete();
-  /// As `LevelComplete`, waiting `tm` seconds.
+  /// As `LevelComplete`, waiting `tm` seconds; a failure (crash, wreck, water) during the wait
+  /// turns it into the failure screen, since the last kill does not save a player who died with it.
   platform::Sequence LevelCompleteDirect(float tm);
   /// End sequence after a crash, time-out, water or wreck: cameras stop following, 2 s, then the
-  /// failure screen.
+  /// failure screen. While a kill completion waits, it only marks the vehicle as lost.
   platform::Sequence LevelFailed();
   /// 1 s, then `ShowCam` replaces the driving camera and the HUD; then `EndDelayPelka`.
   platform::Sequence StartDelayPelka();
@@ -219,7 +224,7 @@ private:
   void startLevelCompleteDirect(float tm);
   void startLevelFailed();
   void showClock();
-  platform::Sequence completeAfter(double seconds);
+  platform::Sequence completeAfter(double seconds, bool needsVehicle = false);
 };
 
 }  // namespace play

@@ -176,6 +176,41 @@ INSTANTIATE_TEST_SUITE_P(Camera, LastKillTest,
                                            KillCase{"CameraHitByExplosive", false, platform::DrivingCamera::chaseMode}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct LostCase {
+  const char* name;
+  bool lastKill;  // the level ends by its last kill, else at the goal
+  bool crashes;   // the player crashes one second into the wait
+  const char* screen;
+};
+
+void PrintTo(const LostCase& c, std::ostream* os) { *os << c.name; }
+
+class LostDuringEndTest : public EndTest, public ::testing::WithParamInterface<LostCase> {};
+
+// The last kill waits six seconds before the completion screen; a player who dies in that time (in
+// the same blast as the enemy, or driving on into a barrel) has not won. Past the goal, the flag
+// has been reached and stands.
+TEST_P(LostDuringEndTest, APlayerLostWhileTheLastKillWaitsFailsTheLevel) {
+  const LostCase& c = GetParam();
+  Json doc = scene();
+  manager(doc)["Total_Enemies"] = 1;
+  open(doc);
+  if (c.lastKill) gm().IncreamentEnemies();
+  else goal();
+  seconds(1);
+  if (c.crashes) crash();
+  seconds(5.5);
+  EXPECT_TRUE(active(c.screen));
+  EXPECT_FALSE(active(std::string(c.screen) == "CompletePanel" ? "FailedPanel" : "CompletePanel"));
+  EXPECT_EQ(logged("UiComplete"), std::string(c.screen) == "CompletePanel" ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, LostDuringEndTest,
+                         ::testing::Values(LostCase{"LastKillSurvived", true, false, "CompletePanel"},
+                                           LostCase{"CrashedAfterTheLastKill", true, true, "FailedPanel"},
+                                           LostCase{"CrashedPastTheGoal", false, true, "CompletePanel"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(EndTest, AWaitingEndStandsStillWhileTheGameIsPaused) {
   open();
   goal();
