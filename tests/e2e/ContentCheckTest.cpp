@@ -26,6 +26,20 @@ const std::map<std::string, const char*> kTagsRead = {
     {"CompleteTag", "the goal of the crash flag and the health rule, the radar"},
     {"MainCamera", "the camera lookups"},
     {"Terrain", "the fire launcher's aim"},
+    {"Customer", "the mission collisions (a run-over customer fails the level)"},
+    {"soldier", "the mission collisions (a knocked-down soldier)"},
+    {"Water", "the mission collisions (water ends the level)"},
+    {"Trailer", "the mission collisions (the truck's trailer)"},
+    {"Target", "the mission collisions (park-and-hold zones)"},
+    {"endtrigger", "the mission collisions (the goal zone)"},
+    {"point1", "the mission collisions' way points, in order"},
+    {"point2", "the mission collisions' way points, in order"},
+    {"point3", "the mission collisions' way points, in order"},
+    {"helicopter", "the helicopter landing zones"},
+    {"Runway", "the plane's landing hold"},
+    {"FalseRunway", "the plane's wrong runway"},
+    {"briefpoint", "the plane's mid-flight orders"},
+    {"RadarPoint", "the screen radar of the plane level (its EnemyTag list)"},
 };
 
 TEST(ContentCheckTest, EverySceneOpensAndCarriesOnlyTagsThatARuleReads) {
