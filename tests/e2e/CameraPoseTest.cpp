@@ -1,5 +1,5 @@
-// Camera poses in a real level run, through the game binary: level 10's car on held throttle drives
-// through the zone before its high table, the side-on camera pulls out wide over the jump, and the
+// Camera poses in a real level run, through the game binary: level 1's car on held throttle drives
+// through the zone before its kicker, the side-on camera pulls out wide over the jump, and the
 // zone past the landing brings it back.
 #include <string>
 #include <vector>
@@ -22,17 +22,17 @@ struct Sample {
   int zonesEntered;
 };
 
-TEST(CameraPoseTest, LevelTensZonesPullTheCameraWideOverTheJumpAndBackAfterTheLanding) {
+TEST(CameraPoseTest, LevelOnesZonesPullTheCameraWideOverTheJumpAndBackAfterTheLanding) {
   platform::tests::TempDir dir;
   std::string script = R"(call @ConsentScript ConsentScript.No
-load 10
-waitscene 10
+load 1
+waitscene 1
 frames 2
 press Canvas/briefPanel/OK
 wait 10
 hold throttle 1
 )";
-  for (int i = 0; i < 360; ++i)
+  for (int i = 0; i < 220; ++i)
     script += "frames 3\nget @GameManagerScript GameManagerScript.Vehicle\nget CarVirtualCamera VirtualCamera.followOffset\n";
   script += "wait 3\n";  // the completion screen comes 2 s after the flag
   const std::vector<json> out = e2e::play(dir / "data", script);
@@ -53,14 +53,14 @@ hold throttle 1
     if (v.is_object() && v.contains("position")) samples.push_back({v["position"][2].get<float>(), nullptr, static_cast<int>(zoneZ.size())});
     else if (!samples.empty()) samples.back().offset = v;
   }
-  ASSERT_EQ(samples.size(), 360u);
+  ASSERT_EQ(samples.size(), 220u);
   ASSERT_EQ(zoneZ.size(), 2u) << "the car enters both zones once";
   EXPECT_TRUE(completed);
-  // The zones stand at z = 92 and 140; the car's nose reaches each a little before its centre does.
-  EXPECT_GT(zoneZ[0], 82.0f);
-  EXPECT_LT(zoneZ[0], 93.0f);
-  EXPECT_GT(zoneZ[1], 130.0f);
-  EXPECT_LT(zoneZ[1], 141.0f);
+  // The zones stand at z = 72 and 126; the car's nose reaches each a little before its centre does.
+  EXPECT_GT(zoneZ[0], 62.0f);
+  EXPECT_LT(zoneZ[0], 73.0f);
+  EXPECT_GT(zoneZ[1], 116.0f);
+  EXPECT_LT(zoneZ[1], 127.0f);
 
   const json side = {16, 2.5, 0}, wide = {26, 7, 0};
   float lastX = 16;

@@ -1,8 +1,8 @@
-// The levels on real physics, through the real game binary and its automation scripts: every plain
-// road level is won by holding the throttle from the start to the flag (the mission levels 3 and 5
-// are not: see MissionLevelTest; nor are the air missions 7 and 9: see AirMissionTest), the car of
-// level 1 flies off its ramp and lands on its wheels, and the same script gives the same run to the
-// last digit.
+// The levels on real physics, through the real game binary and its automation scripts: holding the
+// throttle alone from the start wins none of levels 2 to 10 (this test takes the road and combat
+// levels; MissionLevelTest and AirMissionTest the mission levels 3, 5, 7 and 9), the car of level 1
+// flies off its ramp and lands on its wheels, and the same script gives the same run to the last
+// digit.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -77,19 +77,22 @@ std::vector<Pose> poses(const std::vector<json>& out) {
   return p;
 }
 
-class RoadLevelTest : public ::testing::TestWithParam<int> {};
+class ThrottleOnlyTest : public ::testing::TestWithParam<int> {};
 
-TEST_P(RoadLevelTest, HoldingTheThrottleFromTheStartReachesTheFlagInTime) {
+// A level asks for braking, leaning, timing or a route choice; a player who only holds the throttle
+// fails it (or runs out of clock), and nothing is stored.
+TEST_P(ThrottleOnlyTest, HoldingTheThrottleAloneFromTheStartDoesNotWin) {
   platform::tests::TempDir dir;
   const std::string level = std::to_string(GetParam());
-  const std::vector<json> out = e2e::play(dir / "data", startLevel(level) + "hold throttle 1\nwait 50\nscene\n");
+  const std::vector<json> out = e2e::play(dir / "data", startLevel(level) + "hold throttle 1\nwait 70\nprefs\n");
   ASSERT_FALSE(out.empty()) << "the game binary printed nothing";
   EXPECT_TRUE(errors(out).empty()) << errors(out).front().dump();
-  EXPECT_TRUE(logged(out, "UiComplete")) << "level " << level << " was not completed";
-  for (const std::string& line : logLines(out)) EXPECT_EQ(line.find("Failed"), std::string::npos) << line;
+  EXPECT_FALSE(logged(out, "UiComplete")) << "level " << level << " was won on the throttle alone";
+  EXPECT_TRUE(logged(out, "Level0 Failed")) << "level " << level << " did not end in failure";
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryRoadLevel, RoadLevelTest, ::testing::Values(1, 2, 4, 6, 8, 10),
+// Level 1 is the throttle lesson; 3, 5, 7 and 9 are the road and aircraft missions' levels.
+INSTANTIATE_TEST_SUITE_P(RoadAndCombatLevels, ThrottleOnlyTest, ::testing::Values(2, 4, 6, 8, 10),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 TEST(DrivingTest, LevelOnesCarFliesOffTheRampAndLandsOnItsWheels) {
