@@ -121,9 +121,10 @@ class LevelVehicles : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(LevelVehicles, HasAVehicleForEveryCarouselCard) { expectVehiclePerCard(GetParam()); }
 
-// Levels 3 and 5 are missions with vehicles of their own (see tests/vehicles/MissionLevelContentTest).
+// Levels 3 and 5 are missions with vehicles of their own (see tests/vehicles/MissionLevelContentTest),
+// and level 6 is ridden on the motorbike it brings.
 INSTANTIATE_TEST_SUITE_P(Scene, LevelVehicles,
-                         ::testing::Values("1", "2", "4", "6", "7", "8", "9", "10", "StuntArena", "StuntCanyon"),
+                         ::testing::Values("1", "2", "4", "7", "8", "9", "10", "StuntArena", "StuntCanyon"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
