@@ -92,7 +92,7 @@ TEST_P(LevelOneContent, WiresEveryPanelAndDrivesTheChosenVehicle) {
       {"loading", bool(ui->loading)},         {"TimerTick", bool(ui->TimerTick)},
       {"TutorialPanel", bool(ui->TutorialPanel)}, {"tilt", bool(ui->tilt)},
       {"airbrakes", bool(ui->airbrakes)},     {"throttle", bool(ui->throttle)},
-      {"stunt", bool(ui->stunt)},             {"summarytext", bool(ui->summarytext)},
+      {"stunt", bool(ui->stunt)},
       {"coinstext", bool(ui->coinstext)},     {"extraTime", bool(ui->extraTime)},
       {"showCoins", bool(ui->showCoins)},     {"DriftText", bool(ui->DriftText)},
       {"CheckPointUi", bool(ui->CheckPointUi)}, {"RewardVideoPOpup", bool(ui->RewardVideoPOpup)},
@@ -101,7 +101,12 @@ TEST_P(LevelOneContent, WiresEveryPanelAndDrivesTheChosenVehicle) {
   for (const auto& [name, set] : objects) EXPECT_TRUE(set) << name << " is not wired";
   EXPECT_NE(ui->showCoins->getComponentInChildren<platform::Text>(), nullptr);
   EXPECT_NE(engine.findByNameIncludingInactive("Canvas/LevelFailedP/Revive"), nullptr);
-  EXPECT_EQ(ui->summarytext->text, "Perform 0 Front or Back Flips to complete the level.");
+  // A level without flips keeps its own briefing instead of a count of no flips.
+  EXPECT_FALSE(ui->summarytext);
+  const platform::Object* summary = engine.findByNameIncludingInactive("Canvas/briefPanel/Summary");
+  ASSERT_NE(summary, nullptr);
+  EXPECT_EQ(summary->getComponent<platform::Text>()->text.rfind("Full throttle to the flag", 0), 0u)
+      << summary->getComponent<platform::Text>()->text;
 
   auto* gm = engine.findByType<GameManagerScript>();
   ASSERT_NE(gm, nullptr);
