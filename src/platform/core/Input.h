@@ -62,6 +62,11 @@ public:
   /// The swipes that ended this frame, in the order they were made (empty on most frames).
   const std::vector<SwipeDirection>& swipes() const { return swipes_; }
 
+  /// Every control held now, with its value (what a recorder of the player's input reads).
+  const std::map<std::string, float, std::less<>>& heldControls() const { return held_; }
+  /// The keys queued for the next frame, in name order (what a recorder of the player's input reads).
+  const std::set<std::string>& queuedKeys() const { return queued_; }
+
   /// Called by the engine at the start of every frame: queued presses become this frame's keys.
   void beginFrame() {
     down_ = std::move(queued_);

@@ -234,7 +234,10 @@ void InputRouter::pointerUp(PointerId pointer, Vec2 window) {
     const std::vector<OverlayPanel> ads = engine_.service<CanvasOverlay>().panels();
     for (auto it = ads.rbegin(); it != ads.rend(); ++it)
       if (it->fullScreen) {
-        if (it->closeRect.contains(p) && it->close) it->close();
+        if (it->closeRect.contains(p) && it->close) {
+          adClosed.notify();
+          it->close();
+        }
         return;
       }
     return;
@@ -246,7 +249,11 @@ void InputRouter::pointerUp(PointerId pointer, Vec2 window) {
   // The click goes to the button under the release, if it is the one that was pressed.
   const std::vector<CanvasElement> elements = collectCanvas(engine_);
   const CanvasElement* hit = hitTest(elements, p);
-  if (pressed && hit && hit->clickTarget == pressed.get()) pressed->click();
+  if (pressed && hit && hit->clickTarget == pressed.get()) {
+    // Listeners hear of the click before anything it sets off happens.
+    clicked.notify(*pressed);
+    if (Button* b = pressed.get()) b->click();
+  }
 }
 
 // ---- hold buttons ----
@@ -352,7 +359,10 @@ void InputRouter::clickFocused() {
   const std::vector<OverlayPanel> ads = engine_.service<CanvasOverlay>().panels();
   for (auto it = ads.rbegin(); it != ads.rend(); ++it)
     if (it->fullScreen) {
-      if (it->close) it->close();
+      if (it->close) {
+        adClosed.notify();
+        it->close();
+      }
       return;
     }
   Button* b = focused_.get();
@@ -361,7 +371,9 @@ void InputRouter::clickFocused() {
     return;
   }
   showFocus_ = true;
-  b->click();
+  Ref<Button> keep = b;
+  clicked.notify(*b);
+  if (Button* still = keep.get()) still->click();
 }
 
 void InputRouter::cycleFocus(int step) {

@@ -15,6 +15,7 @@
 #include <SDL.h>
 
 #include "platform/base/Handle.h"
+#include "platform/base/ListenerList.h"
 #include "platform/base/Math.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasLayout.h"
@@ -78,6 +79,12 @@ public:
   /// Lets go of every pointer that holds `button` and updates the held controls; called by the
   /// button when it is disabled or goes away while held.
   void releaseHold(HoldButton& button);
+
+  /// Told just before the router clicks a button for the player (pointer, Enter or Space, a
+  /// controller's A): the run recorder writes these down as presses.
+  ListenerList<Button&> clicked;
+  /// Told just before the router closes the full-screen ad on top for the player.
+  ListenerList<> adClosed;
 
 private:
   /// Which pointer an event belongs to: the mouse, or one finger of one touch device.

@@ -1,6 +1,9 @@
-// The overlay pass: whatever covers the canvas from outside the scene (the ad placeholders), and
-// the frame-time overlay.
+// The overlay pass: whatever covers the canvas from outside the scene (the ad placeholders), the
+// frame-time overlay and the caption band.
 #include "platform/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include <epoxy/gl.h>
 #include <fmt/format.h>
@@ -60,6 +63,24 @@ void Renderer::drawOverlay(const glm::ivec2& size) {
   const GLuint tex = gl.fontTexture(font_->atlas(px));
   const float top = H - 8;
   for (const GlyphQuad& g : tl.glyphs) gl.rect(tex, 10 + g.x0, top - g.y1, 10 + g.x1, top - g.y0, Color(0.8f, 1.0f, 0.8f, 1.0f), {g.u0, g.v1}, {g.u1, g.v0});
+  gl.flush();
+}
+
+void Renderer::drawCaption(const glm::ivec2& size) {
+  if (caption_.empty() || !font_) return;
+  Gl& gl = *gl_;
+  const CanvasLayout layout = CanvasLayout::fit(size.x, size.y);
+  const int px = std::clamp(static_cast<int>(std::lround(20.0f * layout.scale)), 8, 96);
+  const float W = static_cast<float>(size.x);
+  const TextLayout tl = font_->layout(caption_, px, W - 2.0f * px, 1);
+  const float band = tl.height + px;
+  gl.begin(gl.uiProgram, glm::ortho(0.0f, W, 0.0f, static_cast<float>(size.y)));
+  gl.rect(0, 0, 0, W, band, Color(0, 0, 0, 0.65f));
+  const GLuint tex = gl.fontTexture(font_->atlas(px));
+  const float left = static_cast<float>(px);
+  const float top = band - px * 0.5f;
+  for (const GlyphQuad& g : tl.glyphs)
+    gl.rect(tex, left + g.x0, top - g.y1, left + g.x1, top - g.y0, Color(1.0f, 0.95f, 0.8f, 1.0f), {g.u0, g.v1}, {g.u1, g.v0});
   gl.flush();
 }
 

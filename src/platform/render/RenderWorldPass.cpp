@@ -28,6 +28,9 @@ void Renderer::drawWorld(const glm::ivec2& size) {
   std::vector<MeshRenderer*> meshes;
   for (MeshRenderer* m : engine_.findAllByType<MeshRenderer>())
     if (m->enabled()) meshes.push_back(m);
+  // See-through meshes (the ghost of a best run) go after the solid ones and leave the depth
+  // buffer alone, so what stands behind them still shows through.
+  std::stable_partition(meshes.begin(), meshes.end(), [](const MeshRenderer* m) { return m->color.w >= 1.0f; });
 
   // The sun: the first enabled light, else light from above and in front.
   Vec3 lightDir = glm::normalize(Vec3(0.4f, -1.0f, 0.6f));
@@ -113,6 +116,7 @@ void Renderer::drawWorld(const glm::ivec2& size) {
       if (!g) continue;
       const glm::mat4 model = m->transform().localToWorld();
       const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
+      glDepthMask(m->color.w >= 1.0f ? GL_TRUE : GL_FALSE);
       glUniformMatrix4fv(glGetUniformLocation(p, "uModel"), 1, GL_FALSE, glm::value_ptr(model));
       glUniformMatrix3fv(glGetUniformLocation(p, "uNormalMat"), 1, GL_FALSE, glm::value_ptr(normalMat));
       glUniform4fv(glGetUniformLocation(p, "uColor"), 1, glm::value_ptr(m->color));
@@ -126,6 +130,7 @@ void Renderer::drawWorld(const glm::ivec2& size) {
       glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
     }
     glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
 
     // Particles: soft sprites facing the camera, drawn over the meshes without writing depth.
     const glm::mat4 view = cam->viewMatrix();

@@ -258,6 +258,7 @@ void Renderer::renderFrame() {
   drawGui(size);
   drawAds(size);
   drawOverlay(size);
+  drawCaption(size);
   gl_->flush();
   glDisable(GL_SCISSOR_TEST);
   drewFrame_ = true;

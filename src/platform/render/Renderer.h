@@ -58,6 +58,11 @@ public:
   void setOverlayVisible(bool visible) { overlay_ = visible; }
   bool overlayVisible() const { return overlay_; }
 
+  /// A line drawn in a band along the bottom of the screen, over everything (the replay viewer's
+  /// controls and state); empty draws none.
+  void setCaption(std::string text) { caption_ = std::move(text); }
+  const std::string& caption() const { return caption_; }
+
   /// Draws one frame of the current scene into the back buffer. Does nothing without a window.
   void renderFrame();
   /// Writes the last drawn frame as a PNG at `scale` times its size (1 to 8; rounded). False with
@@ -77,6 +82,7 @@ private:
   void drawGui(const glm::ivec2& size);
   void drawAds(const glm::ivec2& size);
   void drawOverlay(const glm::ivec2& size);
+  void drawCaption(const glm::ivec2& size);
   void useWindow(Window* window);
 
   Engine& engine_;
@@ -88,6 +94,7 @@ private:
   GraphicsQuality quality_ = GraphicsQuality::High;
   bool overlay_ = false;
   bool drewFrame_ = false;
+  std::string caption_;
 };
 
 }  // namespace platform

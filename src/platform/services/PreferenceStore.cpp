@@ -84,6 +84,15 @@ void PreferenceStore::setInt(const std::string& key, int value)
     }
 }
 
+void PreferenceStore::replaceAll(const std::map<std::string, int>& entries)
+{
+    if (values_ == entries) {
+        return;
+    }
+    values_ = entries;
+    dirty_ = true;
+}
+
 const std::map<std::string, int>& PreferenceStore::entries() const
 {
     return values_;

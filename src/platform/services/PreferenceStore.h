@@ -35,6 +35,10 @@ public:
     /// so that the next call retries; the first success after failures says so in the log.
     bool flushIfChanged();
 
+    /// Makes the store hold exactly `entries`: keys not among them are dropped. Marks the store
+    /// changed when that differs from what it held (a replay starts from the store it was recorded on).
+    void replaceAll(const std::map<std::string, int>& entries);
+
     /// Every stored entry, sorted by key (for state dumps). Valid until the next setInt().
     const std::map<std::string, int>& entries() const;
 
