@@ -54,6 +54,11 @@ struct ProgressKeys {
   static constexpr const char* screenshot = "Screenshot";
   static constexpr int screenshotDefault = 1;
 
+  /// Whether the ghost of the level's best run drives along: 1 on, 0 off. Default 1. Written by the
+  /// settings panel's ghost switch.
+  static constexpr const char* ghost = "Ghost";
+  static constexpr int ghostDefault = 1;
+
   /// A stored flag: true exactly when the stored value is 1 (a missing key reads `defaultValue`).
   static bool getBool(const platform::PreferenceStore& prefs, const std::string& key, bool defaultValue = false) {
     return prefs.getInt(key, defaultValue ? 1 : 0) == 1;

@@ -127,7 +127,10 @@ void GameManagerScript::showClock() {
 }
 
 void GameManagerScript::LevelTimer() {
-  if (Level_clockTime > 0) Level_clockTime -= static_cast<float>(engine().time().fixedDeltaTime());
+  if (Level_clockTime > 0) {
+    Level_clockTime -= static_cast<float>(engine().time().fixedDeltaTime());
+    if (clockTicks < std::numeric_limits<int>::max()) ++clockTicks;
+  }
   const int s = wholeSeconds(Level_clockTime);
   if (s / 60 == 0 && s % 60 == 22 && !timeLowSoundStarted) {
     timeLowSoundStarted = true;
@@ -337,7 +340,8 @@ void GameManagerScript::reflect(platform::TypeBuilder<GameManagerScript>& t) {
       .field("StuntCompleted", &G::StuntCompleted)
       .field("TotalStunt", &G::TotalStunt)
       .field("StuntDetector", &G::StuntDetector)
-      .readOnly("ended", &G::ended);
+      .readOnly("ended", &G::ended)
+      .readOnly("clockTicks", &G::clockTicks);
 
   t.staticField("CurrentCar_active", &Statics::CurrentCar_active)
       .staticField("checkpointpostion", &Statics::checkpointpostion)

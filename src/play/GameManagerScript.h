@@ -153,6 +153,8 @@ private:
   bool completionNeedsVehicle = false;
   /// The player's vehicle was wrecked or crashed while a kill completion was waiting.
   bool vehicleLostBeforeCompletion = false;
+  /// Clock ticks that took time off the clock: whole physics steps, so a run's time is exact.
+  int clockTicks = 0;
 
 public:
   /// When enabled with the scene: activates the chosen vehicle (vehicle 0, with a log line, when the
@@ -215,6 +217,8 @@ public:
 
   /// Whether the level has ended (an end sequence has started).
   bool hasEnded() const { return ended; }
+  /// Seconds the level clock has run in this scene: the run's time, which stops when the level ends.
+  double clockRunSeconds() const { return clockTicks * platform::Time::fixedStep; }
 
   static void reflect(platform::TypeBuilder<GameManagerScript>& t);
 

@@ -1,6 +1,7 @@
 #include "play/UIController.h"
 
 #include <charconv>
+#include <cmath>
 #include <climits>
 #include <optional>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "common/CrashFlag.h"
 #include "common/MMControllerStatics.h"
 #include "common/ProgressKeys.h"
+#include "common/RunRecords.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -90,6 +92,9 @@ void UIController::reflect(platform::TypeBuilder<UIController>& b) {
       .field("RewardVideoPOpup", &UIController::RewardVideoPOpup)
       .field("VideoNotAvalible", &UIController::VideoNotAvalible)
       .field("TotalStuntsTex", &UIController::TotalStuntsTex)
+      .field("runTimeText", &UIController::runTimeText)
+      .field("bestTimeText", &UIController::bestTimeText)
+      .field("newBestMark", &UIController::newBestMark)
       .readOnly("t", &UIController::t)
       .readOnly("score_temp", &UIController::score_temp)
       .op("HintOk", &UIController::HintOk)
@@ -188,6 +193,7 @@ void UIController::LevelComlete() {
   e.time().setTimeScale(0);
   show(LevelCompleteP, true);
   show(InGameUI, false);
+  showTimeAgainstBest();
   startSequence(GameplayAd(), "GameplayAd");
 
   // Only the highest unlocked level unlocks the next, and play unlocks no further than level 9.
@@ -387,6 +393,27 @@ void UIController::setCameraListener(bool enabled) {
 void UIController::setTickVolume(float volume) {
   if (TimerTick)
     if (auto* source = TimerTick->getComponent<platform::AudioSource>()) source->setVolume(volume);
+}
+
+// The records hold the best before this run: the app files the run only after the frame.
+void UIController::showTimeAgainstBest() {
+  platform::Engine& e = engine();
+  const double seconds = gm ? gm->clockRunSeconds() : 0.0;
+  const common::RunRecords::Level* records = e.service<common::RunRecords>().level(e.scenes().activeName());
+  const std::optional<double> best = records ? records->bestSeconds : std::nullopt;
+  const bool newBest = common::RunRecords::isNewBest(seconds, best);
+  if (runTimeText) runTimeText->text = "Time " + common::clockText(seconds);
+  if (bestTimeText) {
+    if (!best) {
+      bestTimeText->text = "First finish of this level";
+    } else {
+      const double diff = seconds - *best;
+      const std::string sign = diff < 0 ? "-" : "+";
+      bestTimeText->text = fmt::format("{} {}  ({}{:.2f} s)", newBest ? "Old best" : "Best", common::clockText(*best), sign,
+                                       std::abs(diff));
+    }
+  }
+  show(newBestMark, newBest);
 }
 
 int UIController::currentLevel() {

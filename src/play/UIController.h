@@ -100,6 +100,12 @@ public:
   platform::Ref<platform::Object> VideoNotAvalible;
   /// The flip counter.
   platform::Ref<platform::Text> TotalStuntsTex;
+  /// Optional: the completion panel's line with the run's time on the clock.
+  platform::Ref<platform::Text> runTimeText;
+  /// Optional: the completion panel's line with the level's best time and the run's difference to it.
+  platform::Ref<platform::Text> bestTimeText;
+  /// Optional: the completion panel's mark of a new best time; hidden otherwise.
+  platform::Ref<platform::Object> newBestMark;
 
 private:
   /// Kept for dumps; nothing reads it.
@@ -177,6 +183,7 @@ private:
   void setCameraListener(bool enabled);
   void setTickVolume(float volume);
   int currentLevel();
+  void showTimeAgainstBest();
 };
 
 }  // namespace play

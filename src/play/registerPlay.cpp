@@ -2,6 +2,7 @@
 
 #include "play/FuelBarScript.h"
 #include "play/GameManagerScript.h"
+#include "play/GhostCar.h"
 #include "play/HPScript.h"
 #include "play/LevelContainer.h"
 #include "play/StuntBox.h"
@@ -20,6 +21,7 @@ void registerPlay(platform::TypeRegistry& types) {
   types.add<checkpoint>("checkpoint");
   types.add<HPScript>("HPScript");
   types.add<FuelBarScript>("FuelBarScript");
+  types.add<GhostCar>("GhostCar");
 }
 
 }  // namespace play
