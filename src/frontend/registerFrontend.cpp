@@ -4,7 +4,9 @@
 #include "frontend/MMController.h"
 #include "frontend/MainMenuController.h"
 #include "frontend/PlayUIAnim.h"
+#include "frontend/ReplayPicker.h"
 #include "frontend/RotateLoading.h"
+#include "frontend/SettingToggle.h"
 #include "frontend/exit.h"
 #include "frontend/hintLoading.h"
 #include "frontend/loading.h"
@@ -22,6 +24,8 @@ void registerFrontend(platform::TypeRegistry& types) {
   types.add<exit>("exit");
   types.add<CaptureScreen>("CaptureScreen");
   types.add<swipejhaz>("swipejhaz");
+  types.add<ReplayPicker>("ReplayPicker");
+  types.add<SettingToggle>("SettingToggle");
 }
 
 }  // namespace frontend
