@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <sstream>
 #include <random>
 #include <thread>
 #include <vector>
@@ -14,6 +16,7 @@
 #include <fmt/format.h>
 
 #include "app/Options.h"
+#include "app/ReplayFile.h"
 #include "app/ScriptDriver.h"
 #include "app/StopSignals.h"
 #include "app/WindowLoop.h"
@@ -62,8 +65,44 @@ std::istream* openScript(const std::string& name, std::ifstream& file) {
   return &file;
 }
 
+/// Plays a replay: its header, not the command line, gives the seed, the first scene, the frame rate
+/// and the preferences to start from. A replay that does not check out is refused with one line.
+int runReplay(platform::EngineConfig config, const Options& options, std::string text) {
+  std::string why;
+  const std::optional<Replay> replay = ReplayFile::read(text, config.build, why);
+  if (!replay) {
+    const std::string name = *options.script == "-" ? "from standard input" : "\"" + *options.script + "\"";
+    std::cout << "{\"error\":" << platform::Json(fmt::format("replay {} is refused: {}", name, why)).dump()
+              << ",\"line\":0,\"frame\":0,\"time\":0.0,\"real\":0.0}" << std::endl;
+    return 2;
+  }
+  const ReplayHeader& header = replay->header;
+  auto clock = std::make_unique<platform::VirtualClock>();
+  platform::VirtualClock& virtualClock = *clock;
+  config.clock = std::move(clock);
+  config.echoLog = false;
+  config.seed = header.seed;
+  platform::Engine engine(std::move(config));
+  engine.prefs().replaceAll(header.prefs);
+  ScriptDriver driver(engine, virtualClock, std::cout, header.fps);
+  driver.setReplayVersion(header.version);
+  if (!driver.openFirstScene(header.scene)) return 2;
+  std::istringstream script(replay->text);
+  return driver.run(script);
+}
+
 /// Drives the game from a script on the virtual clock; JSON lines go to standard output.
 int runScripted(platform::EngineConfig config, const Options& options, std::istream& script) {
+  // A replay file is read whole first: it is checked before anything runs, and its header makes the
+  // engine. (Standard input is read as it comes; the driver refuses a replay there.)
+  if (*options.script != "-") {
+    std::string firstLine;
+    if (std::getline(script, firstLine) && ReplayFile::isReplay(firstLine))
+      return runReplay(std::move(config), options,
+                       firstLine + "\n" + std::string(std::istreambuf_iterator<char>(script), std::istreambuf_iterator<char>()));
+    script.clear();
+    script.seekg(0);
+  }
   auto clock = std::make_unique<platform::VirtualClock>();
   platform::VirtualClock& virtualClock = *clock;
   config.clock = std::move(clock);

@@ -11,6 +11,8 @@
 
 #include <fmt/format.h>
 
+#include "app/GameVersion.h"
+#include "app/ReplayFile.h"
 #include "app/ScriptParser.h"
 #include "platform/ads/AdOverlay.h"
 #include "platform/ads/AdSimulation.h"
@@ -58,10 +60,15 @@ double parseNumber(const std::string& word) {
   return v;
 }
 
+// Read as a float directly: through a double, a value written in its shortest float form could
+// round twice and come back one step off, and a replay's held values must come back exactly.
 float parseFloat(const std::string& word) {
-  const double v = parseNumber(word);
-  if (std::fabs(v) > std::numeric_limits<float>::max()) fail("\"{}\" is out of range for a float", word);
-  return static_cast<float>(v);
+  float v = 0;
+  const char* last = word.data() + word.size();
+  auto [end, ec] = std::from_chars(word.data(), last, v);
+  if (ec == std::errc::result_out_of_range && end == last) fail("\"{}\" is out of range for a float", word);
+  if (ec != std::errc() || end != last || word.empty() || !std::isfinite(v)) fail("\"{}\" is not a number", word);
+  return v;
 }
 
 double parseSeconds(const std::string& word) {
@@ -153,11 +160,18 @@ const ScriptDriver::CommandSpec ScriptDriver::commands_[] = {
     {"fill", &ScriptDriver::fill, 4, 4, "fill NETWORK KIND on|off"},
     {"closead", &ScriptDriver::closeAd, 1, 1, "closead"},
     {"screenshot", &ScriptDriver::screenshot, 2, 2, "screenshot FILE"},
+    {"expect", &ScriptDriver::expect, 4, 4, "expect SCENE completed|failed SECONDS"},
     {"quit", &ScriptDriver::quit, 1, 1, "quit"},
 };
 
 ScriptDriver::ScriptDriver(platform::Engine& engine, platform::VirtualClock& clock, std::ostream& out, int fps)
-    : engine_(engine), clock_(clock), out_(out), fps_(fps > 0 ? fps : 60), targets_(engine), context_(engine, targets_) {
+    : engine_(engine),
+      clock_(clock),
+      out_(out),
+      fps_(fps > 0 ? fps : 60),
+      targets_(engine),
+      context_(engine, targets_),
+      runs_(engine) {
   logListener_ = engine_.log().addListener([this](std::string_view line) { emit({{"log", std::string(line)}}); });
   analyticsListener_ = engine_.analytics().addListener([this](const platform::AnalyticsEvent& e) {
     if (e.param) emit({{"analytics", e.name}, {"param", *e.param}, {"value", e.value.value_or(std::string())}});
@@ -304,6 +318,11 @@ int ScriptDriver::run(std::istream& script) {
       return 2;
     }
     if (line == 1 && text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);  // a byte-order mark
+    if (line == 1 && ReplayFile::isReplay(text) && !replay_) {
+      // Its header must make the engine, which is made by now: only its file can be played.
+      error(1, "a replay is played from its file: torvane --headless --script FILE");
+      break;
+    }
     runLine(text, line);
   }
   if (readFailed) error(line + 1, "the script could not be read to its end");
@@ -323,6 +342,7 @@ void ScriptDriver::quitGame() {
 void ScriptDriver::step() {
   clock_.tick(fps_);
   engine_.runFrame();
+  if (frameHook_ && !quit_ && !frameHook_()) quitGame();
 }
 
 Target ScriptDriver::target(std::string_view text) const {
@@ -563,6 +583,36 @@ void ScriptDriver::screenshot(const Command& command) {
   std::error_code ec;
   const std::filesystem::path written = std::filesystem::absolute(command.words[1], ec);
   reply(command, ec ? command.words[1] : written.lexically_normal().string());
+}
+
+namespace {
+std::string describe(const LevelRun& run) {
+  return fmt::format("{} {} with {:.2f} s on the clock at frame {}", common::levelName(run.scene), run.result,
+                     run.seconds, run.endFrame);
+}
+}  // namespace
+
+// The end a replay recorded must be the end this run reaches, in the frame just run: the same
+// level, the same result, the same time on the clock.
+void ScriptDriver::expect(const Command& c) {
+  LevelRun wanted;
+  wanted.scene = c.words[1];
+  wanted.result = c.words[2];
+  if (wanted.result != "completed" && wanted.result != "failed")
+    fail("\"{}\" is not a result: expected completed or failed", wanted.result);
+  wanted.seconds = parseSeconds(c.words[3]);
+  wanted.endFrame = engine_.time().frameCount();
+  const LevelRun* got = runs_.lastEnded();
+  if (got && got->scene == wanted.scene && got->result == wanted.result && got->endFrame == wanted.endFrame &&
+      std::fabs(got->seconds - wanted.seconds) < 0.005)
+    return reply(c, "reached");
+  const std::string now = got ? "this run has " + describe(*got)
+                              : fmt::format("no level run has ended in this run (the game is in scene \"{}\")",
+                                            engine_.scenes().activeName());
+  if (replay_ && replayVersion_ != gameVersion())
+    fail("this replay was recorded on Torvane {} and no longer reaches the same end on Torvane {}: it recorded {}; {}",
+         replayVersion_, gameVersion(), describe(wanted), now);
+  fail("the run does not reach the end it recorded: it recorded {}; {}", describe(wanted), now);
 }
 
 void ScriptDriver::quit(const Command&) { quitGame(); }

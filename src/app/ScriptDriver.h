@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include <functional>
+#include <memory>
+
+#include "app/RunTracker.h"
 #include "app/ScriptFieldContext.h"
 #include "app/TargetResolver.h"
 #include "platform/core/FieldCodec.h"
@@ -54,6 +58,19 @@ public:
 
   /// Quits the game now, once: quit hooks, preference flush, {"quit": true}.
   void quitGame();
+
+  /// The script is a replay recorded by game version `version`: a missed `expect` says so.
+  void setReplayVersion(std::string version) {
+    replayVersion_ = std::move(version);
+    replay_ = true;
+  }
+
+  /// Called after every frame the driver runs; when it returns false the game quits there (the
+  /// window's replay viewer draws, paces and lets the player stop through this).
+  void setFrameHook(std::function<bool()> hook) { frameHook_ = std::move(hook); }
+
+  /// The level runs of this driver's engine, as `expect` checks them.
+  const RunTracker& runs() const { return runs_; }
 
   /// True once the game has quit (by a command, at the end of the script or by itself).
   bool gameQuit() const { return quit_; }
@@ -106,6 +123,7 @@ private:
   void fill(const Command& c);
   void closeAd(const Command& c);
   void screenshot(const Command& c);
+  void expect(const Command& c);
   void quit(const Command& c);
 
   platform::Engine& engine_;
@@ -114,6 +132,10 @@ private:
   int fps_;
   TargetResolver targets_;
   ScriptFieldContext context_;
+  RunTracker runs_;
+  bool replay_ = false;
+  std::string replayVersion_;
+  std::function<bool()> frameHook_;
   int logListener_ = 0;
   int analyticsListener_ = 0;
   int sceneListener_ = 0;

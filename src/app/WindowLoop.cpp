@@ -7,7 +7,12 @@
 
 #include <SDL.h>
 
+#include "app/FramePacer.h"
+#include "app/ReplayLibrary.h"
+#include "app/ReplayWatch.h"
+#include "app/RunRecorder.h"
 #include "app/StopSignals.h"
+#include "common/RunRecords.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/input/InputRouter.h"
 #include "platform/render/FrameStats.h"
@@ -21,7 +26,21 @@ namespace app {
 namespace {
 using Clock = std::chrono::steady_clock;
 double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+double wallSeconds() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
 }  // namespace
+
+void GameFrames::beforeEvents() {
+  if (recorder_) recorder_->beforeEvents();
+}
+
+void GameFrames::run(int count) {
+  for (int i = 0; i < count && !engine_.quitRequested(); ++i) {
+    if (i > 0) beforeEvents();
+    if (recorder_) recorder_->beforeFrame();
+    clock_.tick(fps);
+    engine_.runFrame();
+  }
+}
 
 int runWindowed(platform::EngineConfig config, const WindowSettings& settings, const std::string& firstScene) {
   // Our handlers rather than SDL's: the game decides what a signal means, the same with or without a
@@ -49,15 +68,31 @@ int runWindowed(platform::EngineConfig config, const WindowSettings& settings, c
   }
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 
+  // The same clock as a script's, so the recorded session replays to the same end.
+  auto virtualClock = std::make_unique<platform::VirtualClock>();
+  platform::VirtualClock& gameClock = *virtualClock;
+  config.clock = std::move(virtualClock);
+  const std::uint64_t seed = config.seed;
   platform::Engine engine(std::move(config));
   // A player at the window wants store pages and the privacy policy in a browser; headless and
   // scripted runs keep the opener's default of only reporting the address.
   engine.urls().setUseSystemBrowser(true);
   const std::string first = !firstScene.empty() ? firstScene : engine.build().scenes.empty() ? "" : engine.build().scenes[0].name;
+
+  ReplayLibrary library(engine.dataDir(), engine.build(), engine.log());
+  auto& records = engine.service<common::RunRecords>();
+  library.fill(records);
+  // The ghost of a level's best run is read when the level first opens.
+  engine.signals().sceneLoaded.add([&](const std::string& scene, int) {
+    if (!records.ghosts.count(scene))
+      if (std::optional<common::GhostTrack> ghost = library.ghost(scene)) records.ghosts[scene] = std::move(*ghost);
+  });
+  auto& input = engine.service<platform::InputRouter>();
+  RunRecorder recorder(engine, input, library, seed, first);
+  GameFrames frames(engine, gameClock, &recorder);
   if (!engine.openFirstScene(first)) return 2;
 
   auto& renderer = engine.service<platform::Renderer>();
-  auto& input = engine.service<platform::InputRouter>();
   auto& audio = engine.service<platform::AudioMixer>();
   auto& stats = engine.service<platform::FrameStats>();
   auto& gui = engine.service<platform::Gui>();
@@ -67,7 +102,9 @@ int runWindowed(platform::EngineConfig config, const WindowSettings& settings, c
   const bool vsync = SDL_GL_GetSwapInterval() == 1;
   const auto frameBudget = std::chrono::microseconds(16667);
   auto frameStart = Clock::now();
+  FramePacer pacer(1.0 / GameFrames::fps);
   while (!engine.quitRequested() && !stop.requested()) {
+    frames.beforeEvents();
     const glm::ivec2 size = window->size();
     const glm::ivec2 drawable = window->drawableSize();
     input.setWindowSize(size.x, size.y);
@@ -78,7 +115,7 @@ int runWindowed(platform::EngineConfig config, const WindowSettings& settings, c
     if (requests.toggleOverlay) renderer.setOverlayVisible(!renderer.overlayVisible());
 
     const auto runStart = Clock::now();
-    engine.runFrame();
+    frames.run(pacer.framesDue(wallSeconds()));
     const double runMs = msSince(runStart);
     audio.update();
     const auto drawStart = Clock::now();
@@ -91,6 +128,26 @@ int runWindowed(platform::EngineConfig config, const WindowSettings& settings, c
     stats.addPhysics(engine.physicsMilliseconds());
     stats.endFrame(std::chrono::duration<double, std::milli>(now - frameStart).count(), runMs, drawMs);
     frameStart = now;
+
+    if (records.watch) {
+      const common::RunRecords::WatchRequest wish = *records.watch;
+      records.watch.reset();
+      const bool best = wish.which == common::RunRecords::Which::Best;
+      const std::optional<std::filesystem::path> file = best ? library.best(wish.scene) : library.last(wish.scene);
+      if (file) {
+        ReplayWatch watch(*window, engine.types(), engine.build(), renderer);
+        const std::string title = common::levelName(wish.scene) + (best ? ", best run" : ", last run");
+        if (watch.play(*file, title) == ReplayWatch::Outcome::Quit) break;
+        // Whatever the window's events did meanwhile was the viewer's: nothing stays held here.
+        SDL_Event lost{};
+        lost.type = SDL_WINDOWEVENT;
+        lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+        platform::InputRouter::WindowRequests ignored;
+        input.handle(lost, ignored);
+        pacer.restart();
+        frameStart = Clock::now();
+      }
+    }
   }
   engine.quit();
   renderer.detach();

@@ -1,6 +1,8 @@
-// The windowed game: opens the window, then runs frames on the system clock — window events into
-// input, the engine's frame, sound, drawing, the frame-time overlay — until the player closes the
-// window or the game quits. Without a display it says so in one line and returns.
+// The windowed game: opens the window, then runs frames — window events into input, the engine's
+// frames, sound, drawing, the frame-time overlay — until the player closes the window or the game
+// quits. Game time advances one fixed step per frame, as in a scripted run, and the frames keep pace
+// with the wall clock; every level run is recorded, and a kept run can be watched from the level
+// grid. Without a display it says so in one line and returns.
 #pragma once
 
 #include "platform/core/Engine.h"
@@ -8,6 +10,27 @@
 namespace app {
 
 struct Options;
+class RunRecorder;
+
+/// The windowed game's frames: each advances the engine's virtual clock by one step of 1/`fps` s,
+/// and the run recorder (when there is one) is told before the window's events of a frame are read
+/// and before each frame runs. The recording tests drive the game through this very sequence.
+class GameFrames {
+public:
+  static constexpr int fps = 60;
+
+  GameFrames(platform::Engine& engine, platform::VirtualClock& clock, RunRecorder* recorder)
+      : engine_(engine), clock_(clock), recorder_(recorder) {}
+  /// Before the window's events are read.
+  void beforeEvents();
+  /// Runs `count` frames after the events have been read (the recorder notes each).
+  void run(int count);
+
+private:
+  platform::Engine& engine_;
+  platform::VirtualClock& clock_;
+  RunRecorder* recorder_;
+};
 
 /// Window settings from the command line.
 struct WindowSettings {
