@@ -85,7 +85,7 @@ int runReplay(platform::EngineConfig config, const Options& options, std::string
   platform::Engine engine(std::move(config));
   engine.prefs().replaceAll(header.prefs);
   ScriptDriver driver(engine, virtualClock, std::cout, header.fps);
-  driver.setReplayVersion(header.version);
+  driver.setReplay(header);
   if (!driver.openFirstScene(header.scene)) return 2;
   std::istringstream script(replay->text);
   return driver.run(script);

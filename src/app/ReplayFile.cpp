@@ -115,6 +115,17 @@ std::string ReplayFile::write(const ReplayHeader& h, const std::vector<std::stri
   out += fmt::format("# scene {}\n", word(h.scene));
   out += fmt::format("# fps {}\n", h.fps);
   out += fmt::format("# prefs {}\n", nlohmann::json(h.prefs).dump());
+  nlohmann::json records = nlohmann::json::object();
+  for (const auto& [scene, level] : h.records) {
+    nlohmann::json r = nlohmann::json::object();
+    if (level.bestSeconds) r["best"] = *level.bestSeconds;
+    if (!level.lastResult.empty()) {
+      r["last"] = level.lastResult;
+      r["lastSeconds"] = level.lastSeconds;
+    }
+    records[scene] = r;
+  }
+  out += fmt::format("# records {}\n", records.dump());
   out += fmt::format("# run {} {} {:.2f} start {} end {} vehicle {} revived {}\n", word(h.run.scene), h.run.result,
                      h.run.seconds, h.run.startFrame, h.run.endFrame, h.run.vehicle, h.run.revived ? 1 : 0);
   for (const std::string& line : body) out += line + "\n";
@@ -167,9 +178,10 @@ std::optional<Replay> ReplayFile::read(std::string_view text, const platform::Bu
     const std::size_t from = rest.find_first_not_of(" \t");
     if (from == std::string_view::npos) continue;
     const std::string key(rest.substr(from, rest.find_first_of(" \t", from) - from));
-    static const std::set<std::string> keys{"version", "seed", "scene", "fps", "prefs", "run"};
+    static const std::set<std::string> keys{"version", "seed", "scene", "fps", "prefs", "records", "run"};
     if (!keys.count(key)) continue;  // a line for people
-    const ScriptLine parsed = ScriptParser::parse(key == "prefs" ? std::string_view(key) : rest);
+    const bool jsonValue = key == "prefs" || key == "records";
+    const ScriptLine parsed = ScriptParser::parse(jsonValue ? std::string_view(key) : rest);
     const std::vector<std::string>& w = parsed.words;
     if (!seen.insert(key).second) {
       error = fmt::format("its header has two \"{}\" lines", key);
@@ -194,6 +206,28 @@ std::optional<Replay> ReplayFile::read(std::string_view text, const platform::Bu
           if (!v.is_number_integer() || v.get<long long>() < INT32_MIN || v.get<long long>() > INT32_MAX) ok = false;
           else h.prefs[k] = v.get<int>();
         }
+    } else if (key == "records") {
+      const nlohmann::json value = nlohmann::json::parse(rest.substr(rest.find("records") + 7), nullptr, false);
+      ok = value.is_object();
+      if (ok)
+        for (const auto& [scene, r] : value.items()) {
+          common::RunRecords::Level level;
+          ok = ok && r.is_object();
+          if (!ok) break;
+          if (auto b = r.find("best"); b != r.end()) {
+            ok = ok && b->is_number();
+            if (ok) level.bestSeconds = b->get<double>();
+          }
+          if (auto l = r.find("last"); l != r.end()) {
+            auto ls = r.find("lastSeconds");
+            ok = ok && l->is_string() && ls != r.end() && ls->is_number();
+            if (ok) {
+              level.lastResult = l->get<std::string>();
+              level.lastSeconds = ls->get<double>();
+            }
+          }
+          h.records[scene] = level;
+        }
     } else if (key == "run") {
       ok = readRun(w, h.run);
     }
@@ -202,7 +236,7 @@ std::optional<Replay> ReplayFile::read(std::string_view text, const platform::Bu
       return std::nullopt;
     }
   }
-  for (const char* key : {"version", "seed", "scene", "fps", "prefs", "run"})
+  for (const char* key : {"version", "seed", "scene", "fps", "prefs", "records", "run"})
     if (!seen.count(key)) {
       error = fmt::format("its header has no \"{}\" line", key);
       return std::nullopt;

@@ -12,6 +12,7 @@
 //   # scene NewMainMenu
 //   # fps 60
 //   # prefs {"GetCoins":300,"showConsent":1}
+//   # records {"3":{"best":44.1,"last":"failed","lastSeconds":12.5}}
 //   # run 3 completed 41.22 start 5021 end 9021 vehicle 0 revived 0
 //   frames 14
 //   press Canvas/Mainmenu/MMPanel/PlayButton
@@ -64,6 +65,9 @@ struct ReplayHeader {
   int fps = 60;
   /// The preference store when the session started.
   std::map<std::string, int> prefs;
+  /// What was kept of the player's runs when the session started (the completion panel and the
+  /// level grid show it).
+  std::map<std::string, common::RunRecords::Level> records;
   RecordedRun run;
 };
 

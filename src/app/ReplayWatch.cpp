@@ -1,6 +1,7 @@
 #include "app/ReplayWatch.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <chrono>
@@ -54,6 +55,7 @@ struct Controls {
   bool back = false;
   bool quit = false;
   bool any = false;  // any key, button or click (ends a message or the end screen)
+  bool picture = false;
 
   void read(platform::Window& window) {
     SDL_Event e;
@@ -72,6 +74,7 @@ struct Controls {
             case SDLK_BACKSPACE:
             case SDLK_AC_BACK: back = true; break;
             case SDLK_F11: window.setFullscreen(!window.fullscreen()); break;
+            case SDLK_k: picture = true; break;
             default: break;
           }
           break;
@@ -133,6 +136,17 @@ ReplayWatch::Outcome ReplayWatch::showMessage(const std::string& text) {
   return controls.quit ? Outcome::Quit : Outcome::Back;
 }
 
+void ReplayWatch::picture(platform::Renderer& renderer) {
+  std::error_code ec;
+  for (int n = 1; n < 100000; ++n) {
+    const std::filesystem::path file = dataDir_ / fmt::format("Replay{}.png", n);
+    if (std::filesystem::exists(file, ec)) continue;
+    std::string error;
+    if (renderer.capture(file, 1, error)) ::chmod(file.c_str(), 0600);
+    return;
+  }
+}
+
 ReplayWatch::Outcome ReplayWatch::play(const std::filesystem::path& file, const std::string& title) {
   message_.clear();
   std::string why;
@@ -153,7 +167,7 @@ ReplayWatch::Outcome ReplayWatch::play(const std::filesystem::path& file, const 
     if (folder.path.empty()) return showMessage(fmt::format("This replay cannot be played: no scratch folder ({}).", std::strerror(errno)));
     ReplayEngine check(types_, build_, header, folder.path);
     ScriptDriver driver(*check.engine, *check.clock, quiet, header.fps);
-    driver.setReplayVersion(header.version);
+    driver.setReplay(header);
     Controls controls;
     double lastLook = wallSeconds();
     driver.setFrameHook([&] {
@@ -178,7 +192,7 @@ ReplayWatch::Outcome ReplayWatch::play(const std::filesystem::path& file, const 
   ReplayEngine watched(types_, build_, header, folder.path);
   platform::Engine& engine = *watched.engine;
   ScriptDriver driver(engine, *watched.clock, quiet, header.fps);
-  driver.setReplayVersion(header.version);
+  driver.setReplay(header);
   auto& renderer = engine.service<platform::Renderer>();
   auto& audio = engine.service<platform::AudioMixer>();
   renderer.setGraphics(menu_.graphics());
@@ -188,8 +202,7 @@ ReplayWatch::Outcome ReplayWatch::play(const std::filesystem::path& file, const 
     ~Detach() { r.detach(); }
   } detach{renderer};
 
-  const std::string run = fmt::format("{} {} in {}", common::levelName(header.run.scene), header.run.result,
-                                      common::clockText(header.run.seconds));
+  const std::string run = fmt::format("{} in {}", header.run.result, common::clockText(header.run.seconds));
   Controls controls;
   const double step = 1.0 / header.fps;
   double due = wallSeconds();
@@ -199,12 +212,16 @@ ReplayWatch::Outcome ReplayWatch::play(const std::filesystem::path& file, const 
     const glm::ivec2 drawable = window_.drawableSize();
     engine.service<platform::Gui>().setScreenSize(drawable.x, drawable.y);
     renderer.renderFrame();
+    if (controls.picture) {
+      controls.picture = false;
+      picture(renderer);
+    }
     window_.swap();
     lastDraw = wallSeconds();
   };
   auto playingCaption = [&] {
     const char* state = controls.paused ? "Paused" : controls.fast ? "Fast-forward" : "Playing";
-    return fmt::format("Replay of {} ({}). {}.   Space: pause   F: fast-forward   Esc: back", title, run, state);
+    return fmt::format("Replay of {}: {}.   {}.   Space: pause   F: faster   Esc: back", title, run, state);
   };
 
   driver.setFrameHook([&] {
@@ -253,13 +270,18 @@ ReplayWatch::Outcome ReplayWatch::play(const std::filesystem::path& file, const 
   // The end: the last picture stays until the player goes back.
   renderer.setCaption(driver.hadError()
                           ? fmt::format("This replay did not reach the end it recorded ({}).   Any key: back", run)
-                          : fmt::format("End of the replay: {}.   Any key: back", run));
+                          : fmt::format("End of the replay of {}: {}.   Any key: back", title, run));
   Controls end;
   const double until = wallSeconds() + 30.0;
   while (!end.any && !end.quit && wallSeconds() < until) {
     draw();
     std::this_thread::sleep_for(std::chrono::milliseconds(16));
     end.read(window_);
+    if (end.picture) {
+      // K is a picture, not "back".
+      end.picture = end.any = false;
+      controls.picture = true;
+    }
   }
   return end.quit ? Outcome::Quit : Outcome::Back;
 }

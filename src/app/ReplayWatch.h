@@ -19,7 +19,8 @@ struct BuildSettings;
 namespace app {
 
 /// Keys: Space or P (a controller's A, a click) pause, F or Right (the right shoulder) switch
-/// fast-forward, Escape or Backspace (B) go back, F11 fullscreen.
+/// fast-forward, Escape or Backspace (B) go back, F11 fullscreen, K a picture of the replay into
+/// the player's data folder ("Replay1.png", the next free number).
 class ReplayWatch {
 public:
   /// Fast-forward runs this many game frames per drawn one.
@@ -33,8 +34,8 @@ public:
   /// `menu` is the renderer of the game being played, which shows the messages while no replay
   /// is drawn (a refusal, the check of another version's replay).
   ReplayWatch(platform::Window& window, const platform::TypeRegistry& types, const platform::BuildSettings& build,
-              platform::Renderer& menu)
-      : window_(window), types_(types), build_(build), menu_(menu) {}
+              platform::Renderer& menu, std::filesystem::path dataDir)
+      : window_(window), types_(types), build_(build), menu_(menu), dataDir_(std::move(dataDir)) {}
 
   /// Plays `file`; `title` names the run for the caption ("level 3, best run"). Returns when the
   /// player goes back or closes the window.
@@ -45,11 +46,13 @@ public:
 
 private:
   Outcome showMessage(const std::string& text);
+  void picture(platform::Renderer& renderer);
 
   platform::Window& window_;
   const platform::TypeRegistry& types_;
   const platform::BuildSettings& build_;
   platform::Renderer& menu_;
+  std::filesystem::path dataDir_;
   std::string message_;
 };
 

@@ -41,6 +41,7 @@ RunRecorder::RunRecorder(platform::Engine& engine, platform::InputRouter& router
   header_.scene = std::move(firstScene);
   header_.fps = 60;
   header_.prefs = engine_.prefs().entries();
+  header_.records = engine_.service<common::RunRecords>().levels;
   held_ = engine_.input().heldControls();
 
   clickListener_ = router_.clicked.add([this](platform::Button& b) { clicked(b); });

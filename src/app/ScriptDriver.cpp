@@ -12,8 +12,8 @@
 #include <fmt/format.h>
 
 #include "app/GameVersion.h"
-#include "app/ReplayFile.h"
 #include "app/ScriptParser.h"
+#include "common/RunRecords.h"
 #include "platform/ads/AdOverlay.h"
 #include "platform/ads/AdSimulation.h"
 #include "platform/base/Clock.h"
@@ -591,6 +591,24 @@ std::string describe(const LevelRun& run) {
                      run.seconds, run.endFrame);
 }
 }  // namespace
+
+void ScriptDriver::setReplay(const ReplayHeader& header) {
+  replay_ = true;
+  replayVersion_ = header.version;
+  auto& records = engine_.service<common::RunRecords>();
+  records.levels = header.records;
+  // The rule the replay library keeps: every run that reaches an end is the level's last, and a
+  // completed run that was not revived is its best when it beats it.
+  runs_.ended.remove(recordsListener_);
+  recordsListener_ = runs_.ended.add([&records](const LevelRun& run) {
+    if (run.result != "completed" && run.result != "failed") return;
+    common::RunRecords::Level& level = records.levels[run.scene];
+    level.lastResult = run.result;
+    level.lastSeconds = run.seconds;
+    if (run.result == "completed" && !run.revived && common::RunRecords::isNewBest(run.seconds, level.bestSeconds))
+      level.bestSeconds = run.seconds;
+  });
+}
 
 // The end a replay recorded must be the end this run reaches, in the frame just run: the same
 // level, the same result, the same time on the clock.

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/ReplayFile.h"
 #include "app/RunTracker.h"
 #include "app/ScriptFieldContext.h"
 #include "app/TargetResolver.h"
@@ -59,11 +60,10 @@ public:
   /// Quits the game now, once: quit hooks, preference flush, {"quit": true}.
   void quitGame();
 
-  /// The script is a replay recorded by game version `version`: a missed `expect` says so.
-  void setReplayVersion(std::string version) {
-    replayVersion_ = std::move(version);
-    replay_ = true;
-  }
+  /// The script is the replay with `header`: a missed `expect` names the version that recorded it,
+  /// and the game's records of kept runs start as the header has them and follow the runs played,
+  /// as they did while it was recorded.
+  void setReplay(const ReplayHeader& header);
 
   /// Called after every frame the driver runs; when it returns false the game quits there (the
   /// window's replay viewer draws, paces and lets the player stop through this).
@@ -135,6 +135,7 @@ private:
   RunTracker runs_;
   bool replay_ = false;
   std::string replayVersion_;
+  int recordsListener_ = 0;
   std::function<bool()> frameHook_;
   int logListener_ = 0;
   int analyticsListener_ = 0;

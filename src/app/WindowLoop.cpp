@@ -135,7 +135,7 @@ int runWindowed(platform::EngineConfig config, const WindowSettings& settings, c
       const bool best = wish.which == common::RunRecords::Which::Best;
       const std::optional<std::filesystem::path> file = best ? library.best(wish.scene) : library.last(wish.scene);
       if (file) {
-        ReplayWatch watch(*window, engine.types(), engine.build(), renderer);
+        ReplayWatch watch(*window, engine.types(), engine.build(), renderer, engine.dataDir());
         const std::string title = common::levelName(wish.scene) + (best ? ", best run" : ", last run");
         if (watch.play(*file, title) == ReplayWatch::Outcome::Quit) break;
         // Whatever the window's events did meanwhile was the viewer's: nothing stays held here.

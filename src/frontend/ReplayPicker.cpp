@@ -57,7 +57,9 @@ void ReplayPicker::refresh() {
   if (platform::Text* t = levelText.get()) t->text = "Replays of " + common::levelName(scene_);
   if (platform::Text* t = bestText.get()) t->text = hasBest ? "Best " + common::clockText(*kept->bestSeconds) : "No best yet";
   if (platform::Text* t = lastText.get())
-    t->text = hasLast ? fmt::format("Last: {} {}", kept->lastResult, common::clockText(kept->lastSeconds)) : "No run yet";
+    t->text = !hasLast ? "No run yet"
+              : kept->lastResult == "completed" ? "Last " + common::clockText(kept->lastSeconds)
+                                                 : "Last: " + kept->lastResult;
   if (platform::Button* b = bestButton.get()) b->interactable = hasBest;
   if (platform::Button* b = lastButton.get()) b->interactable = hasLast;
 }

@@ -63,7 +63,7 @@ void GhostCar::copyMeshes(const platform::Object& from, platform::Object& to) {
     copy.textureOffset = mesh->textureOffset;
     copy.textureScale = mesh->textureScale;
     copy.castShadows = false;
-    copy.color = platform::Color(glm::mix(glm::vec3(mesh->color), glm::vec3(tint), 0.5f), std::clamp(tint.w, 0.0f, 0.99f));
+    copy.color = platform::Color(glm::mix(glm::vec3(mesh->color), glm::vec3(tint), 0.7f), std::clamp(tint.w, 0.0f, 0.99f));
   }
   for (const platform::Object* child : from.children()) {
     if (!child->getComponentInChildren<platform::MeshRenderer>()) continue;

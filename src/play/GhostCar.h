@@ -16,8 +16,8 @@ namespace play {
 /// the scene starts it builds the model from the level's vehicle of that run, under its own object.
 class GhostCar : public platform::Component {
 public:
-  /// The ghost's colour: each part's own colour is mixed halfway towards it, with its opacity.
-  platform::Color tint{0.7f, 0.85f, 1.0f, 0.35f};
+  /// The ghost's colour: each part's own colour is mixed most of the way towards it, with its opacity.
+  platform::Color tint{0.85f, 0.93f, 1.0f, 0.5f};
   /// A player's vehicle that starts further than this from the best run's start (after a revive at
   /// a checkpoint) races no ghost.
   float startTolerance = 5.0f;

@@ -70,7 +70,7 @@ void Renderer::drawCaption(const glm::ivec2& size) {
   if (caption_.empty() || !font_) return;
   Gl& gl = *gl_;
   const CanvasLayout layout = CanvasLayout::fit(size.x, size.y);
-  const int px = std::clamp(static_cast<int>(std::lround(20.0f * layout.scale)), 8, 96);
+  const int px = std::clamp(static_cast<int>(std::lround(17.0f * layout.scale)), 8, 96);
   const float W = static_cast<float>(size.x);
   const TextLayout tl = font_->layout(caption_, px, W - 2.0f * px, 1);
   const float band = tl.height + px;
