@@ -14,12 +14,9 @@ public:
   explicit FramePacer(double step = 1.0 / 60.0, int maxFrames = 4) : step_(step), maxFrames_(maxFrames) {}
 
   /// The number of game frames to run now, at wall time `now` (seconds; never decreasing). The
-  /// first call runs one. A gap within `snap` of a whole number of steps counts as exactly that
-  /// many, so a display's refresh jitter does not make one frame run twice and the next none.
+  /// first call runs one. Time owed within `snap` of a whole number of steps counts as that many,
+  /// so a display's refresh jitter does not make one frame run twice and the next none.
   int framesDue(double now);
-
-  /// How long after `now` the next game frame is due (0 when one is due already).
-  double untilNext() const { return step_ - owed_ > 0 ? step_ - owed_ : 0.0; }
 
   /// Leaves out the time since the last call (after a pause of the loop, such as watching a replay).
   void restart() { started_ = false; }

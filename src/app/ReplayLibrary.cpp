@@ -59,6 +59,8 @@ ReplayLibrary::ReplayLibrary(const std::filesystem::path& dataDir, const platfor
     std::uint64_t number = 0;
     bool best = false;
     if (!entry.is_regular_file(ec) || !parseName(name, scene, number, best)) continue;
+    // A file that is not offered still holds its number: a new run never writes over it.
+    if (number >= nextNumber_) nextNumber_ = number + 1;
     std::string why;
     const std::optional<Replay> replay = ReplayFile::load(entry.path(), build_, why);
     if (!replay || replay->header.run.scene != scene) {
@@ -69,7 +71,6 @@ ReplayLibrary::ReplayLibrary(const std::filesystem::path& dataDir, const platfor
     Kept kept{entry.path(), replay->header.run};
     if (best) levels_[scene].best = std::move(kept);
     else levels_[scene].runs[number] = std::move(kept);
-    if (number >= nextNumber_) nextNumber_ = number + 1;
   }
 }
 

@@ -40,6 +40,7 @@ struct GhostTrack {
 /// it, so a scripted run or a watched replay (each its own engine) knows of no records at all.
 class RunRecords {
 public:
+  RunRecords() = default;
   explicit RunRecords(platform::Engine&) {}
 
   /// What is kept of one level scene's runs.

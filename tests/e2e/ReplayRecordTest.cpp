@@ -14,7 +14,9 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include "app/GameVersion.h"
 #include "app/ReplayFile.h"
 #include "app/ReplayLibrary.h"
 #include "app/RunRecorder.h"
@@ -80,6 +82,19 @@ std::vector<std::string> splitLines(const std::string& text) {
   std::istringstream in(text);
   for (std::string l; std::getline(in, l);) out.push_back(l);
   return out;
+}
+
+/// The text with its checksum made to fit again: the edits below are ones the checksum would catch.
+std::string resigned(std::string text) {
+  text.erase(text.rfind("# checksum"));
+  return text + "# checksum fnv1a64 " + app::ReplayFile::checksum(text) + "\n";
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const auto at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
 }
 
 /// A recorded session: the game as the window runs it, with the driver's printer attached so that
@@ -278,4 +293,63 @@ TEST_F(ReplayRecordTest, ALevelStartedDirectlyOnTouchAndKeysReplaysByteForByteAn
   if (const char* keep = std::getenv("TORVANE_KEEP_REPLAY")) std::filesystem::copy_file(*last, keep, std::filesystem::copy_options::overwrite_existing);
 }
 
+TEST_F(ReplayRecordTest, ABrokenReplayIsRefusedInOneLineAndOneThatMissesItsEndSaysSo) {
+  start("1");
+  frame();
+  const Vec2 ok = centreOf("Canvas/briefPanel/OK");
+  finger(SDL_FINGERDOWN, 1, ok);
+  frame();
+  finger(SDL_FINGERUP, 1, ok);
+  seconds(10);
+  ASSERT_NO_FATAL_FAILURE(driveToTheFlag());
+  finish();
+  const std::optional<std::filesystem::path> recorded = library_->last("1");
+  ASSERT_TRUE(recorded);
+  const std::string good = readFile(*recorded);
+  const std::string version = std::string("# version ") + app::gameVersion();
+  const std::string end = good.substr(good.find("\nexpect ") + 1, good.find('\n', good.find("\nexpect ") + 1) - good.find("\nexpect ") - 1);
+  const std::string otherEnd = end.substr(0, end.rfind(' ')) + " 99.00";
+  platform::tests::TempDir dir;
+
+  struct Case {
+    const char* what;
+    std::string text;
+    int status;
+    const char* line;  // the one error line says this
+  };
+  const Case cases[] = {
+      {"cut short", good.substr(0, good.size() * 2 / 3), 2, "is refused: it is cut short"},
+      {"edited", replaced(good, "press Canvas/briefPanel/OK", "press Canvas/briefPanel/Start"), 2,
+       "is refused: it has been changed since it was recorded"},
+      {"from an unknown scene", resigned(replaced(good, "# scene 1", "# scene Nowhere")), 2,
+       "is refused: it starts in scene \"Nowhere\", which this game does not have"},
+      {"another version, another end", resigned(replaced(replaced(good, version, "# version 0.0.1"), end, otherEnd)), 1,
+       "this replay was recorded on Torvane 0.0.1 and no longer reaches the same end on Torvane"},
+      {"this version, another end", resigned(replaced(good, end, otherEnd)), 1,
+       "the run does not reach the end it recorded"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path file = dir / "case.replay";
+    std::ofstream(file, std::ios::binary) << c.text;
+    const Played played = playFile(file, dir / "data");
+    EXPECT_EQ(played.status, c.status);
+    std::vector<std::string> errors;
+    for (const std::string& l : played.lines) {
+      const nlohmann::json line = nlohmann::json::parse(l, nullptr, false);
+      if (line.is_object() && line.contains("error")) errors.push_back(line["error"].get<std::string>());
+    }
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(c.line), std::string::npos) << errors[0];
+    if (c.status == 2) EXPECT_EQ(played.lines.size(), 1u) << "nothing runs";
+  }
+
+  // Another version that still reaches the same end plays as a replay of this one does.
+  const std::filesystem::path other = dir / "other.replay";
+  std::ofstream(other, std::ios::binary) << resigned(replaced(good, version, "# version 0.0.1"));
+  const Played played = playFile(other, dir / "data");
+  EXPECT_EQ(played.status, 0);
+}
+
 }  // namespace
+
