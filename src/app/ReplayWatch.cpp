@@ -20,7 +20,6 @@
 #include "platform/core/Engine.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
-#include "platform/ui/Gui.h"
 
 namespace app {
 
@@ -57,7 +56,8 @@ struct Controls {
   bool any = false;  // any key, button or click (ends a message or the end screen)
   bool picture = false;
 
-  void read(platform::Window& window) {
+  void read(platform::Window& window, const std::function<bool()>& stopped) {
+    if (stopped && stopped()) quit = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       switch (e.type) {
@@ -125,7 +125,7 @@ ReplayWatch::Outcome ReplayWatch::showMessage(const std::string& text) {
   Controls controls;
   const double until = wallSeconds() + 6.0;
   while (wallSeconds() < until) {
-    controls.read(window_);
+    controls.read(window_, stopped_);
     if (controls.quit) break;
     if (controls.any) break;
     menu_.renderFrame();
@@ -173,7 +173,7 @@ ReplayWatch::Outcome ReplayWatch::play(const std::filesystem::path& file, const 
     driver.setFrameHook([&] {
       if (wallSeconds() - lastLook < 0.1) return true;
       lastLook = wallSeconds();
-      controls.read(window_);
+      controls.read(window_, stopped_);
       return !controls.back && !controls.quit;
     });
     std::istringstream script(replay->text);
@@ -209,8 +209,6 @@ ReplayWatch::Outcome ReplayWatch::play(const std::filesystem::path& file, const 
   double lastDraw = 0.0;
   bool audioStarted = false;
   auto draw = [&] {
-    const glm::ivec2 drawable = window_.drawableSize();
-    engine.service<platform::Gui>().setScreenSize(drawable.x, drawable.y);
     renderer.renderFrame();
     if (controls.picture) {
       controls.picture = false;
@@ -229,7 +227,7 @@ ReplayWatch::Outcome ReplayWatch::play(const std::filesystem::path& file, const 
     if (frame < header.run.startFrame) {
       // The session before the run's level goes by undrawn, but the window stays alive.
       if (wallSeconds() - lastDraw >= 0.1) {
-        controls.read(window_);
+        controls.read(window_, stopped_);
         const double share = header.run.startFrame ? static_cast<double>(frame) / header.run.startFrame : 1.0;
         renderer.setCaption(fmt::format("Getting to the start of {}: {:.0f} %   Esc: back", title, share * 100.0));
         draw();
@@ -242,12 +240,12 @@ ReplayWatch::Outcome ReplayWatch::play(const std::filesystem::path& file, const 
       audioStarted = true;
     }
     audio.update();
-    controls.read(window_);
+    controls.read(window_, stopped_);
     while (controls.paused && !controls.back && !controls.quit) {
       renderer.setCaption(playingCaption());
       draw();
       std::this_thread::sleep_for(std::chrono::milliseconds(16));
-      controls.read(window_);
+      controls.read(window_, stopped_);
       due = wallSeconds();
     }
     if (controls.back || controls.quit) return false;
@@ -276,7 +274,7 @@ ReplayWatch::Outcome ReplayWatch::play(const std::filesystem::path& file, const 
   while (!end.any && !end.quit && wallSeconds() < until) {
     draw();
     std::this_thread::sleep_for(std::chrono::milliseconds(16));
-    end.read(window_);
+    end.read(window_, stopped_);
     if (end.picture) {
       // K is a picture, not "back".
       end.picture = end.any = false;

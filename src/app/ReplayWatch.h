@@ -7,6 +7,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -33,9 +34,16 @@ public:
 
   /// `menu` is the renderer of the game being played, which shows the messages while no replay
   /// is drawn (a refusal, the check of another version's replay).
+  /// `stopped` tells whether the game has been asked to stop (a signal); the viewer then ends as
+  /// when the window is closed.
   ReplayWatch(platform::Window& window, const platform::TypeRegistry& types, const platform::BuildSettings& build,
-              platform::Renderer& menu, std::filesystem::path dataDir)
-      : window_(window), types_(types), build_(build), menu_(menu), dataDir_(std::move(dataDir)) {}
+              platform::Renderer& menu, std::filesystem::path dataDir, std::function<bool()> stopped)
+      : window_(window),
+        types_(types),
+        build_(build),
+        menu_(menu),
+        dataDir_(std::move(dataDir)),
+        stopped_(std::move(stopped)) {}
 
   /// Plays `file`; `title` names the run for the caption ("level 3, best run"). Returns when the
   /// player goes back or closes the window.
@@ -53,6 +61,7 @@ private:
   const platform::BuildSettings& build_;
   platform::Renderer& menu_;
   std::filesystem::path dataDir_;
+  std::function<bool()> stopped_;
   std::string message_;
 };
 

@@ -34,7 +34,7 @@ void GameFrames::beforeEvents() {
 }
 
 void GameFrames::run(int count) {
-  for (int i = 0; i < count && !engine_.quitRequested(); ++i) {
+  for (int i = 0; i < count && !engine_.quitRequested() && !(stopped_ && stopped_()); ++i) {
     if (i > 0) beforeEvents();
     if (recorder_) recorder_->beforeFrame();
     clock_.tick(fps);
@@ -89,7 +89,7 @@ int runWindowed(platform::EngineConfig config, const WindowSettings& settings, c
   });
   auto& input = engine.service<platform::InputRouter>();
   RunRecorder recorder(engine, input, library, seed, first);
-  GameFrames frames(engine, gameClock, &recorder);
+  GameFrames frames(engine, gameClock, &recorder, [&stop] { return stop.requested(); });
   if (!engine.openFirstScene(first)) return 2;
 
   auto& renderer = engine.service<platform::Renderer>();
@@ -135,7 +135,7 @@ int runWindowed(platform::EngineConfig config, const WindowSettings& settings, c
       const bool best = wish.which == common::RunRecords::Which::Best;
       const std::optional<std::filesystem::path> file = best ? library.best(wish.scene) : library.last(wish.scene);
       if (file) {
-        ReplayWatch watch(*window, engine.types(), engine.build(), renderer, engine.dataDir());
+        ReplayWatch watch(*window, engine.types(), engine.build(), renderer, engine.dataDir(), [&stop] { return stop.requested(); });
         const std::string title = common::levelName(wish.scene) + (best ? ", best run" : ", last run");
         if (watch.play(*file, title) == ReplayWatch::Outcome::Quit) break;
         // Whatever the window's events did meanwhile was the viewer's: nothing stays held here.

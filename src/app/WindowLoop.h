@@ -5,6 +5,8 @@
 // grid. Without a display it says so in one line and returns.
 #pragma once
 
+#include <functional>
+
 #include "platform/core/Engine.h"
 
 namespace app {
@@ -19,17 +21,22 @@ class GameFrames {
 public:
   static constexpr int fps = 60;
 
-  GameFrames(platform::Engine& engine, platform::VirtualClock& clock, RunRecorder* recorder)
-      : engine_(engine), clock_(clock), recorder_(recorder) {}
+  /// `stopped`, when given, is asked before each frame: the game quits before the next frame once
+  /// it has been asked to stop (a signal), however many frames were due.
+  GameFrames(platform::Engine& engine, platform::VirtualClock& clock, RunRecorder* recorder,
+             std::function<bool()> stopped = {})
+      : engine_(engine), clock_(clock), recorder_(recorder), stopped_(std::move(stopped)) {}
   /// Before the window's events are read.
   void beforeEvents();
-  /// Runs `count` frames after the events have been read (the recorder notes each).
+  /// Runs `count` frames after the events have been read (the recorder notes each); fewer when
+  /// the game quits or is asked to stop on the way.
   void run(int count);
 
 private:
   platform::Engine& engine_;
   platform::VirtualClock& clock_;
   RunRecorder* recorder_;
+  std::function<bool()> stopped_;
 };
 
 /// Window settings from the command line.

@@ -341,7 +341,9 @@ TEST_F(ReplayRecordTest, ABrokenReplayIsRefusedInOneLineAndOneThatMissesItsEndSa
     }
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find(c.line), std::string::npos) << errors[0];
-    if (c.status == 2) EXPECT_EQ(played.lines.size(), 1u) << "nothing runs";
+    if (c.status == 2) {
+      EXPECT_EQ(played.lines.size(), 1u) << "nothing runs";
+    }
   }
 
   // Another version that still reaches the same end plays as a replay of this one does.
