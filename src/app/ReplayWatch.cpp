@@ -64,7 +64,7 @@ struct Controls {
         case SDL_QUIT: quit = true; break;
         case SDL_KEYDOWN:
           if (e.key.repeat) break;
-          any = true;
+          any = any || e.key.keysym.sym != SDLK_k;  // a picture is not "back"
           switch (e.key.keysym.sym) {
             case SDLK_SPACE:
             case SDLK_p: paused = !paused; break;
@@ -129,6 +129,10 @@ ReplayWatch::Outcome ReplayWatch::showMessage(const std::string& text) {
     if (controls.quit) break;
     if (controls.any) break;
     menu_.renderFrame();
+    if (controls.picture) {
+      controls.picture = false;
+      picture(menu_);
+    }
     window_.swap();
     std::this_thread::sleep_for(std::chrono::milliseconds(16));
   }
@@ -275,11 +279,8 @@ ReplayWatch::Outcome ReplayWatch::play(const std::filesystem::path& file, const 
     draw();
     std::this_thread::sleep_for(std::chrono::milliseconds(16));
     end.read(window_, stopped_);
-    if (end.picture) {
-      // K is a picture, not "back".
-      end.picture = end.any = false;
-      controls.picture = true;
-    }
+    controls.picture = controls.picture || end.picture;
+    end.picture = false;
   }
   return end.quit ? Outcome::Quit : Outcome::Back;
 }
