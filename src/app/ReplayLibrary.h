@@ -26,8 +26,8 @@ public:
   static constexpr int lastKept = 5;
 
   /// Reads what `dataDir`/replays holds (the folder is made when the first run is filed). A file
-  /// that does not read as a replay of this catalogue is left alone and not offered, with one log
-  /// line. `build` and `log` must outlive the library.
+  /// that does not read as a replay of this catalogue is left alone and not offered, with one line
+  /// to `log`. `build` and `log` must outlive the library.
   ReplayLibrary(const std::filesystem::path& dataDir, const platform::BuildSettings& build, platform::Log& log);
 
   /// What filing a run did.
@@ -54,6 +54,9 @@ public:
   std::optional<common::GhostTrack> ghost(const std::string& scene) const;
 
   const std::filesystem::path& folder() const { return folder_; }
+  /// Where the library's diagnostics go (and the recorder's): not the game's log, whose lines are
+  /// part of what a session prints and its replay must print again.
+  platform::Log& log() const { return log_; }
 
 private:
   struct Kept {

@@ -142,7 +142,7 @@ std::string RunRecorder::targetOf(platform::Button& button) const {
         if (names(counted)) return counted;
       }
   }
-  engine_.log().write(fmt::format("Replay: the button at {} cannot be named uniquely; the replay may miss it", path));
+  library_.log().write(fmt::format("Replay: the button at {} cannot be named uniquely; the replay may miss it", path));
   return path;
 }
 

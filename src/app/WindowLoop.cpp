@@ -79,7 +79,8 @@ int runWindowed(platform::EngineConfig config, const WindowSettings& settings, c
   engine.urls().setUseSystemBrowser(true);
   const std::string first = !firstScene.empty() ? firstScene : engine.build().scenes.empty() ? "" : engine.build().scenes[0].name;
 
-  ReplayLibrary library(engine.dataDir(), engine.build(), engine.log());
+  platform::Log replayLog;  // to stderr, like the game's own when played in a window
+  ReplayLibrary library(engine.dataDir(), engine.build(), replayLog);
   auto& records = engine.service<common::RunRecords>();
   library.fill(records);
   // The ghost of a level's best run is read when the level first opens.

@@ -15,7 +15,7 @@ namespace {
 
 platform::BuildSettings catalogue() {
   platform::BuildSettings b;
-  for (const char* name : {"NewMainMenu", "1", "3"}) b.scenes.push_back({name, {}});
+  for (const char* name : {"NewMainMenu", "1", "3"}) b.scenes.push_back({name, {}, std::nullopt});
   return b;
 }
 

@@ -19,7 +19,7 @@ namespace {
 
 platform::BuildSettings catalogue() {
   platform::BuildSettings b;
-  for (const char* name : {"NewMainMenu", "1", "2"}) b.scenes.push_back({name, {}});
+  for (const char* name : {"NewMainMenu", "1", "2"}) b.scenes.push_back({name, {}, std::nullopt});
   return b;
 }
 

@@ -31,6 +31,7 @@
 #include "platform/scene/BuildSettings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiRect.h"
+#include "play/GhostCar.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ protected:
   void start(const std::string& scene) {
     engine_ = &run_.engine();
     printer_ = std::make_unique<app::ScriptDriver>(*engine_, run_.clock(), printed_);
-    library_ = std::make_unique<app::ReplayLibrary>(engine_->dataDir(), engine_->build(), engine_->log());
+    library_ = std::make_unique<app::ReplayLibrary>(engine_->dataDir(), engine_->build(), libraryLog_);
     router().setWindowSize(960, 640);
     recorder_ = std::make_unique<app::RunRecorder>(*engine_, router(), *library_, seed, scene);
     frames_ = std::make_unique<app::GameFrames>(*engine_, run_.clock(), recorder_.get());
@@ -211,8 +212,9 @@ protected:
     key(SDL_KEYUP, SDLK_UP);
     const Vec2 gas = centreOf("Canvas/InGameUI/CarControls/Gas");
     finger(SDL_FINGERDOWN, 2, gas);
-    for (int i = 0; i < 60 * 40 && completions_ == 0; ++i) frame();
-    ASSERT_EQ(completions_, 1) << "the car reaches the flag";
+    const int before = completions_;
+    for (int i = 0; i < 60 * 40 && completions_ == before; ++i) frame();
+    ASSERT_EQ(completions_, before + 1) << "the car reaches the flag";
     finger(SDL_FINGERUP, 2, gas);
   }
 
@@ -236,6 +238,7 @@ protected:
   platform::tests::TestEngine run_{{.types = &app::gameTypes(), .build = platform::BuildSettings::load(content), .keepLog = false, .seed = seed}};
   platform::Engine* engine_ = nullptr;
   std::ostringstream printed_;
+  platform::Log libraryLog_;
   std::unique_ptr<app::ScriptDriver> printer_;
   std::unique_ptr<app::ReplayLibrary> library_;
   std::unique_ptr<app::RunRecorder> recorder_;
@@ -275,17 +278,32 @@ TEST_F(ReplayRecordTest, AWholeSessionFromTheMenuReplaysToTheSameEventsByteForBy
   expectReplaysByteForByte(*best);
 }
 
-TEST_F(ReplayRecordTest, ALevelStartedDirectlyOnTouchAndKeysReplaysByteForByteAndIsATest) {
+TEST_F(ReplayRecordTest, ALevelOnTouchAndKeysThenARaceAgainstItsGhostReplaysByteForByte) {
   start("1");
   frame();
-  const Vec2 ok = centreOf("Canvas/briefPanel/OK");
-  finger(SDL_FINGERDOWN, 1, ok);
-  frame();
-  finger(SDL_FINGERUP, 1, ok);
+  auto tap = [&](const std::string& path) {
+    const Vec2 at = centreOf(path);
+    finger(SDL_FINGERDOWN, 1, at);
+    frame();
+    finger(SDL_FINGERUP, 1, at);
+    frame();
+  };
+  tap("Canvas/briefPanel/OK");
   seconds(10);  // the first start's control tutorial
+  ASSERT_NO_FATAL_FAILURE(driveToTheFlag());
+  // The game gives the window the best run's ghost, as the window loop does; then the player
+  // restarts and races it. The ghost takes no part: the replay, which has none, prints the same.
+  seconds(1);
+  ASSERT_TRUE(library_->best("1"));
+  engine_->service<common::RunRecords>().ghosts["1"] = *library_->ghost("1");
+  tap("Canvas/LevelCompleteP/Restart");
+  seconds(0.5);
+  tap("Canvas/briefPanel/OK");
+  ASSERT_TRUE(engine_->findByType<play::GhostCar>()->racing());
   ASSERT_NO_FATAL_FAILURE(driveToTheFlag());
   finish();
 
+  ASSERT_EQ(recorder_->filed().size(), 2u);
   const std::optional<std::filesystem::path> last = library_->last("1");
   ASSERT_TRUE(last);
   expectReplaysByteForByte(*last);
