@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -7,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <sstream>
 #include <random>
 #include <thread>
@@ -65,17 +65,20 @@ std::istream* openScript(const std::string& name, std::ifstream& file) {
   return &file;
 }
 
+/// Says in one line why a replay is not played; the run ends with status 2.
+int refuseReplay(const Options& options, const std::string& why) {
+  const std::string name = *options.script == "-" ? "from standard input" : "\"" + *options.script + "\"";
+  std::cout << "{\"error\":" << platform::Json(fmt::format("replay {} is refused: {}", name, why)).dump()
+            << ",\"line\":0,\"frame\":0,\"time\":0.0,\"real\":0.0}" << std::endl;
+  return 2;
+}
+
 /// Plays a replay: its header, not the command line, gives the seed, the first scene, the frame rate
 /// and the preferences to start from. A replay that does not check out is refused with one line.
 int runReplay(platform::EngineConfig config, const Options& options, std::string text) {
   std::string why;
   const std::optional<Replay> replay = ReplayFile::read(text, config.build, why);
-  if (!replay) {
-    const std::string name = *options.script == "-" ? "from standard input" : "\"" + *options.script + "\"";
-    std::cout << "{\"error\":" << platform::Json(fmt::format("replay {} is refused: {}", name, why)).dump()
-              << ",\"line\":0,\"frame\":0,\"time\":0.0,\"real\":0.0}" << std::endl;
-    return 2;
-  }
+  if (!replay) return refuseReplay(options, why);
   const ReplayHeader& header = replay->header;
   auto clock = std::make_unique<platform::VirtualClock>();
   platform::VirtualClock& virtualClock = *clock;
@@ -95,11 +98,22 @@ int runReplay(platform::EngineConfig config, const Options& options, std::string
 int runScripted(platform::EngineConfig config, const Options& options, std::istream& script) {
   // A replay file is read whole first: it is checked before anything runs, and its header makes the
   // engine. (Standard input is read as it comes; the driver refuses a replay there.)
+  // Only the mark's few bytes are looked at first, so that a script of one endless line (or
+  // /dev/zero) reaches the driver, which stops it at its line limit.
   if (*options.script != "-") {
-    std::string firstLine;
-    if (std::getline(script, firstLine) && ReplayFile::isReplay(firstLine))
-      return runReplay(std::move(config), options,
-                       firstLine + "\n" + std::string(std::istreambuf_iterator<char>(script), std::istreambuf_iterator<char>()));
+    std::string start(ReplayFile::magic.size() + 3, '\0');  // room for a byte-order mark
+    script.read(start.data(), static_cast<std::streamsize>(start.size()));
+    start.resize(static_cast<std::size_t>(script.gcount()));
+    if (ReplayFile::isReplay(start)) {
+      std::string text = start;
+      std::array<char, 64 * 1024> chunk{};
+      while (script.read(chunk.data(), chunk.size()) || script.gcount() > 0) {
+        text.append(chunk.data(), static_cast<std::size_t>(script.gcount()));
+        if (text.size() > ReplayFile::maxBytes)
+          return refuseReplay(options, fmt::format("it is larger than {} bytes", ReplayFile::maxBytes));
+      }
+      return runReplay(std::move(config), options, std::move(text));
+    }
     script.clear();
     script.seekg(0);
   }

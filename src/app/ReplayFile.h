@@ -84,6 +84,8 @@ public:
   /// The first line's start; the number after it is the format.
   static constexpr std::string_view magic = "#! torvane replay";
   static constexpr int format = 1;
+  /// The largest replay file read: a run of an hour at 60 frames a second stays well inside it.
+  static constexpr std::size_t maxBytes = 64u * 1024 * 1024;
 
   /// Whether a script's first line marks it as a replay.
   static bool isReplay(std::string_view firstLine);

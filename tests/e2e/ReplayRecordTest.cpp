@@ -345,6 +345,7 @@ TEST_F(ReplayRecordTest, ABrokenReplayIsRefusedInOneLineAndOneThatMissesItsEndSa
        "this replay was recorded on Torvane 0.0.1 and no longer reaches the same end on Torvane"},
       {"this version, another end", resigned(replaced(good, end, otherEnd)), 1,
        "the run does not reach the end it recorded"},
+      {"past the size limit", good + std::string(app::ReplayFile::maxBytes, '#'), 2, "is refused: it is larger than"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
