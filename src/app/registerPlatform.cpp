@@ -28,6 +28,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/HoldButton.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ModelView.h"
 #include "platform/ui/PanelAnimation.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiRect.h"
@@ -49,6 +50,7 @@ void registerPlatform(TypeRegistry& types) {
   types.add<Text>("Text");
   types.add<Image>("Image");
   types.add<UiRect>("UiRect");
+  types.add<ModelView>("ModelView");
   types.add<HoldButton>("HoldButton");
   types.add<ControlBinding>("ControlBinding");
   types.add<Rigidbody>("Rigidbody");

@@ -116,6 +116,16 @@ struct Codec<std::string> {
   }
 };
 
+/// Free-form JSON (a prefab instance's overrides, say), kept as written.
+template <>
+struct Codec<Json> {
+  static Json write(const Json& v, FieldContext&) { return v; }
+  static bool read(Json& v, const Json& j, FieldContext&, std::string&) {
+    v = j;
+    return true;
+  }
+};
+
 /// Vectors are written as arrays of numbers: [x, y] or [x, y, z].
 template <int N>
 struct VecCodec {

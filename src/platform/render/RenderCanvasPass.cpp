@@ -1,4 +1,5 @@
-// The canvas pass: images, texts and buttons of the 960 x 640 canvas, then the immediate-mode GUI.
+// The canvas pass: images, texts, buttons and model views of the 960 x 640 canvas, then the
+// immediate-mode GUI.
 #include "platform/render/Renderer.h"
 
 #include <algorithm>
@@ -101,16 +102,19 @@ void Renderer::drawCanvas(const glm::ivec2& size) {
     } else if (e.button) {
       gl.rect(0, r.x0, r.y0, r.x1, r.y1, Color(0.92f, 0.92f, 0.92f, 1.0f) * tint);
     }
+    if (e.model) drawModelView(*e.model, r.x0, r.y0, r.x1, r.y1, size);
     if (e.text && font_ && !e.text->text.empty()) {
       const Text& t = *e.text;
       const int px = std::clamp(static_cast<int>(std::lround(t.fontSize * layout.scale)), 4, 256);
-      const TextLayout tl = font_->layout(t.text, px, r.x1 - r.x0, static_cast<int>(t.alignment));
+      const float pad = std::clamp(t.padding * layout.scale, 0.0f, (r.x1 - r.x0) * 0.5f);
+      const TextLayout tl = font_->layout(t.text, px, r.x1 - r.x0 - 2.0f * pad, static_cast<int>(t.alignment));
       const FontAtlas& atlas = font_->atlas(px);
       const GLuint tex = gl.fontTexture(atlas);
       const float top = r.y1 - ((r.y1 - r.y0) - tl.height) * 0.5f;
+      const float left = r.x0 + pad;
       const Color c = t.color * (e.button ? tint : Color(1.0f));
       for (const GlyphQuad& g : tl.glyphs)
-        gl.rect(tex, r.x0 + g.x0, top - g.y1, r.x0 + g.x1, top - g.y0, c, {g.u0, g.v1}, {g.u1, g.v0});
+        gl.rect(tex, left + g.x0, top - g.y1, left + g.x1, top - g.y0, c, {g.u0, g.v1}, {g.u1, g.v0});
     }
     if (e.button && e.button == focused && focus.showFocus) gl.outline(r.x0, r.y0, r.x1, r.y1, std::max(2.0f, 3.0f * layout.scale), Color(1.0f, 0.85f, 0.2f, 1.0f));
   }

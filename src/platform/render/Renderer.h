@@ -24,6 +24,7 @@ namespace platform {
 class Engine;
 class Window;
 class Font;
+class ModelView;
 
 /// The two graphics settings: high draws shadows, low does not.
 enum class GraphicsQuality : int { Low = 0, High = 1 };
@@ -79,6 +80,8 @@ private:
   void ensureGl();
   void drawWorld(const glm::ivec2& size);
   void drawCanvas(const glm::ivec2& size);
+  /// A ModelView's turning model inside the window rectangle (x0, y0)-(x1, y1), bottom-up pixels.
+  void drawModelView(const ModelView& view, float x0, float y0, float x1, float y1, const glm::ivec2& size);
   void drawGui(const glm::ivec2& size);
   void drawAds(const glm::ivec2& size);
   void drawOverlay(const glm::ivec2& size);

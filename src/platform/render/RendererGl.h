@@ -39,6 +39,7 @@ struct FlatVertex {
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei count = 0;
+  Vec3 boundsMin{0}, boundsMax{0};  // of the CPU mesh, for fitting a model into a view
 };
 
 struct Texture {
@@ -118,6 +119,8 @@ struct Renderer::Gl {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
     glBindVertexArray(0);
     g.count = static_cast<GLsizei>(mesh.indices.size());
+    g.boundsMin = mesh.boundsMin();
+    g.boundsMax = mesh.boundsMax();
     return g;
   }
 

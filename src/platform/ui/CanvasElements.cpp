@@ -1,8 +1,11 @@
 #include "platform/ui/CanvasElements.h"
 
+#include <algorithm>
+
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ModelView.h"
 #include "platform/ui/Text.h"
 
 namespace platform {
@@ -31,10 +34,11 @@ void walk(Object& o, const UiRect::Rect& parentRect, Button* parentButton, std::
   e.image = enabledComponent<Image>(o);
   e.text = enabledComponent<Text>(o);
   e.button = enabledComponent<Button>(o);
+  e.model = enabledComponent<ModelView>(o);
   // A disabled Button component does not take clicks, but it still claims clicks on its children.
   Button* own = o.getComponent<Button>();
   e.clickTarget = own ? own : parentButton;
-  const bool element = e.image || e.text || e.button;
+  const bool element = e.image || e.text || e.button || e.model;
   if (element) out.push_back(e);
   // A plain holder object (no UiRect, nothing drawn) leaves its children in its parent's rectangle.
   const UiRect::Rect& childRect = r || element ? e.rect : parentRect;
@@ -45,7 +49,13 @@ void walk(Object& o, const UiRect::Rect& parentRect, Button* parentButton, std::
 std::vector<CanvasElement> collectCanvas(const Engine& engine) {
   std::vector<CanvasElement> out;
   const UiRect::Rect screen{0, 0, UiRect::referenceWidth, UiRect::referenceHeight};
-  for (Object* root : engine.roots()) walk(*root, screen, nullptr, out);
+  std::vector<Object*> roots = engine.roots();
+  std::stable_sort(roots.begin(), roots.end(), [](const Object* a, const Object* b) {
+    const UiRect* ra = a->getComponent<UiRect>();
+    const UiRect* rb = b->getComponent<UiRect>();
+    return (ra ? ra->sortingOrder : 0) < (rb ? rb->sortingOrder : 0);
+  });
+  for (Object* root : roots) walk(*root, screen, nullptr, out);
   return out;
 }
 

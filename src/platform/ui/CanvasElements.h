@@ -1,6 +1,6 @@
-// The canvas as it is drawn: every UI element (an object with an Image, a Text or a Button) on an
-// active object, in drawing order, with its rectangle. The renderer draws this list front to back
-// and pointer input hit-tests it from the end, so what is drawn on top takes the click.
+// The canvas as it is drawn: every UI element (an object with an Image, a Text, a Button or a
+// ModelView) on an active object, in drawing order, with its rectangle. The renderer draws this list
+// front to back and pointer input hit-tests it from the end, so what is drawn on top takes the click.
 #pragma once
 
 #include <vector>
@@ -14,6 +14,7 @@ class Object;
 class Image;
 class Text;
 class Button;
+class ModelView;
 
 /// One element. Pointers are valid until the next change to the scene.
 struct CanvasElement {
@@ -25,12 +26,14 @@ struct CanvasElement {
   Image* image = nullptr;  // enabled ones only, as are the others
   Text* text = nullptr;
   Button* button = nullptr;
+  ModelView* model = nullptr;
   /// The button that a click on this element goes to: its own, or the nearest ancestor's.
   Button* clickTarget = nullptr;
 };
 
-/// The elements of the loaded scenes: roots in creation order, each object before its children,
-/// children in order. Objects inactive in the hierarchy (and their children) are left out.
+/// The elements of the loaded scenes: roots in rising `UiRect::sortingOrder` and then creation
+/// order, each object before its children, children in order. Objects inactive in the hierarchy
+/// (and their children) are left out.
 std::vector<CanvasElement> collectCanvas(const Engine& engine);
 
 /// The topmost element at `point` (reference pixels) that blocks the pointer (any element does),

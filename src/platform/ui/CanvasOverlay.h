@@ -52,6 +52,17 @@ public:
     return out;
   }
 
+  /// Closes the topmost full-screen panel as its close button would; false when none is open.
+  bool closeTopFullScreen() const {
+    const std::vector<OverlayPanel> open = panels();
+    for (auto it = open.rbegin(); it != open.rend(); ++it)
+      if (it->fullScreen) {
+        if (it->close) it->close();
+        return true;
+      }
+    return false;
+  }
+
 private:
   std::vector<std::pair<int, Source>> sources_;
   int lastId_ = 0;

@@ -20,12 +20,16 @@ public:
   float fontSize = 28.0f;
   Color color{0.196f, 0.196f, 0.196f, 1.0f};
   Align alignment = Align::Center;
+  /// Space kept clear inside the rectangle at its left and right ends, in reference pixels: a
+  /// right-aligned number in a badge stays off the badge's edge.
+  float padding = 0.0f;
 
   static void reflect(TypeBuilder<Text>& t) {
     t.field("text", &Text::text)
         .field("fontSize", &Text::fontSize)
         .field("color", &Text::color)
-        .field("alignment", &Text::alignment);
+        .field("alignment", &Text::alignment)
+        .field("padding", &Text::padding);
   }
 };
 

@@ -22,6 +22,9 @@ public:
   /// Offset of the pivot from the anchors' reference point, in reference pixels (+Y up).
   Vec2 anchoredPosition{0, 0};
   Vec2 sizeDelta{100, 100};
+  /// On a root element: roots draw (and take presses) in rising order, ties in the order they were
+  /// made. A popup that outlives scene loads stays over the scenes that load after it.
+  int sortingOrder = 0;
 
   /// A rectangle in reference-canvas pixels, origin bottom-left.
   struct Rect {
@@ -38,7 +41,8 @@ public:
         .field("anchorMax", &UiRect::anchorMax)
         .field("pivot", &UiRect::pivot)
         .field("anchoredPosition", &UiRect::anchoredPosition)
-        .field("sizeDelta", &UiRect::sizeDelta);
+        .field("sizeDelta", &UiRect::sizeDelta)
+        .field("sortingOrder", &UiRect::sortingOrder);
   }
 };
 
