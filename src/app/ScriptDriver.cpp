@@ -18,6 +18,7 @@
 #include "platform/ads/AdSimulation.h"
 #include "platform/base/Clock.h"
 #include "platform/core/Engine.h"
+#include "platform/input/BackKey.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
 
@@ -394,7 +395,11 @@ void ScriptDriver::press(const Command& c) {
   reply(c, outcome);
 }
 
-void ScriptDriver::key(const Command& c) { engine_.input().pressKey(c.words[1]); }
+void ScriptDriver::key(const Command& c) {
+  // The back key goes the way a player's does: an open full-screen ad takes it.
+  if (c.words[1] == "escape") platform::pressBackKey(engine_);
+  else engine_.input().pressKey(c.words[1]);
+}
 
 void ScriptDriver::hold(const Command& c) {
   if (!isControl(c.words[1])) fail("unknown control \"{}\": expected throttle, brake, lean, steer, handbrake or shift", c.words[1]);

@@ -9,6 +9,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
+#include "platform/input/BackKey.h"
 #include "platform/input/TouchGestures.h"
 #include "platform/ui/ButtonFocus.h"
 #include "platform/ui/CanvasElements.h"
@@ -25,6 +26,14 @@ bool isHandbrake(SDL_Keycode k) { return k == SDLK_x; }
 bool isShift(SDL_Keycode k) { return k == SDLK_LSHIFT || k == SDLK_RSHIFT; }
 
 Vec2 centreOf(const UiRect::Rect& r) { return {r.x + r.width * 0.5f, r.y + r.height * 0.5f}; }
+
+// Keys and gamepads reach the buttons a pointer could press: usable ones whose centre no later
+// element covers. A popup's backdrop so keeps the focus on the popup's own buttons.
+bool reachable(const std::vector<CanvasElement>& elements, const CanvasElement& e) {
+  if (!e.button || !e.button->clickable()) return false;
+  const CanvasElement* top = hitTest(elements, centreOf(e.rect));
+  return top && top->clickTarget == e.button;
+}
 
 float axisValue(Sint16 v) { return std::clamp(static_cast<float>(v) / 32767.0f, -1.0f, 1.0f); }
 }  // namespace
@@ -121,7 +130,7 @@ void InputRouter::keyDown(const SDL_KeyboardEvent& key) {
   }
   if (key.repeat) return;
   if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) {
-    engine_.input().pressKey("escape");
+    pressBackKey(engine_);
   } else if (k == SDLK_RETURN || k == SDLK_KP_ENTER || k == SDLK_SPACE) {
     clickFocused();
   } else if (k == SDLK_TAB) {
@@ -332,7 +341,7 @@ void InputRouter::controllerButton(const SDL_ControllerButtonEvent& b, bool down
   if (!down) return;
   switch (b.button) {
     case SDL_CONTROLLER_BUTTON_A: clickFocused(); break;
-    case SDL_CONTROLLER_BUTTON_B: engine_.input().pressKey("escape"); break;
+    case SDL_CONTROLLER_BUTTON_B: pressBackKey(engine_); break;
     case SDL_CONTROLLER_BUTTON_DPAD_UP: moveFocus({0, 1}); break;
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN: moveFocus({0, -1}); break;
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT: moveFocus({-1, 0}); break;
@@ -366,8 +375,10 @@ void InputRouter::clickFocused() {
       return;
     }
   Button* b = focused_.get();
-  if (!b || !b->clickable()) {
-    cycleFocus(1);  // the first press picks a button to act on
+  const std::vector<CanvasElement> elements = collectCanvas(engine_);
+  const auto at = std::find_if(elements.begin(), elements.end(), [b](const CanvasElement& e) { return b && e.button == b; });
+  if (at == elements.end() || !reachable(elements, *at)) {
+    cycleFocus(1);  // the first press picks a button to act on (a popup that opened takes the focus)
     return;
   }
   showFocus_ = true;
@@ -378,8 +389,9 @@ void InputRouter::clickFocused() {
 
 void InputRouter::cycleFocus(int step) {
   std::vector<Button*> buttons;
-  for (const CanvasElement& e : collectCanvas(engine_))
-    if (e.button && e.button->clickable()) buttons.push_back(e.button);
+  const std::vector<CanvasElement> elements = collectCanvas(engine_);
+  for (const CanvasElement& e : elements)
+    if (reachable(elements, e)) buttons.push_back(e.button);
   showFocus_ = true;
   if (buttons.empty()) {
     focused_.reset();
@@ -395,7 +407,7 @@ void InputRouter::moveFocus(Vec2 direction) {
   const std::vector<CanvasElement> elements = collectCanvas(engine_);
   const CanvasElement* current = nullptr;
   for (const CanvasElement& e : elements)
-    if (e.button && e.button == focused_.get() && e.button->clickable()) current = &e;
+    if (e.button && e.button == focused_.get() && reachable(elements, e)) current = &e;
   if (!current) {
     cycleFocus(1);
     return;
@@ -405,7 +417,7 @@ void InputRouter::moveFocus(Vec2 direction) {
   const CanvasElement* best = nullptr;
   float bestScore = std::numeric_limits<float>::max();
   for (const CanvasElement& e : elements) {
-    if (!e.button || !e.button->clickable() || &e == current) continue;
+    if (&e == current || !reachable(elements, e)) continue;
     const Vec2 d = centreOf(e.rect) - from;
     const float along = glm::dot(d, direction);
     if (along <= 1.0f) continue;  // not that way

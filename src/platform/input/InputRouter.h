@@ -28,11 +28,16 @@ class Engine;
 /// The input service (`engine.service<platform::InputRouter>()`). Main thread only.
 ///
 /// Keys: arrows or W/A/S/D hold "throttle" (up, 1), "brake" (down, 1) and "lean" and "steer" (left
-/// -1, right +1); X holds "handbrake" and either Shift "shift" (the motorbike's); Escape is the back key "escape"; Enter or Space click the focused button; Tab and
-/// Shift+Tab move the focus; any other key goes down under its lower-case SDL name ("k", "f5").
+/// -1, right +1); X holds "handbrake" and either Shift "shift" (the motorbike's); Escape is the
+/// back key (`pressBackKey`: it closes an open full-screen ad, else goes down as "escape"); Enter or
+/// Space click the focused button; Tab and Shift+Tab move the focus; any other key goes down under
+/// its lower-case SDL name ("k", "f5").
 /// Controllers: the left stick holds lean/steer (X) and throttle (up) or brake (down); the right
-/// and left triggers hold throttle and brake too; X holds handbrake and the right shoulder shift; A clicks the focused button, B is the back key,
-/// the d-pad moves the focus to the nearest button that way. Pointer: a press and release within
+/// and left triggers hold throttle and brake too; X holds handbrake and the right shoulder shift; A
+/// clicks the focused button, B is the back key, the d-pad moves the focus to the nearest button
+/// that way. The focus moves only among buttons a pointer could press (usable, their centre not
+/// covered by a later element), so an open popup keeps it among its own buttons, and a press on a
+/// covered button moves it there. Pointer: a press and release within
 /// `dragThreshold` reference pixels is a click on the button under it. Every press, move and
 /// release (outside a full-screen ad) also goes to `TouchGestures` in reference pixels, which makes
 /// a longer drag a swipe; losing the window focus cancels a held press there.

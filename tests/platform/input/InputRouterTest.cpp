@@ -503,6 +503,77 @@ TEST_F(InputRouterTest, OpenInterstitialTakesClicksAndItsCloseButtonClosesIt) {
   EXPECT_EQ(c.hits, 1);
 }
 
+TEST_F(InputRouterTest, KeysAndGamepadReachOnlyThePopupsButtonsWhileItIsOpen) {
+  ClickCounter& play = button("Play", 100, 100, 200, 80);
+  button("Settings", 400, 100, 200, 80);
+  tap(SDLK_TAB);
+  router().pump();
+  ASSERT_EQ(router().focused(), play.object().getComponent<Button>());
+  // A popup opens over them: its backdrop covers the screen, its two buttons sit on it.
+  Object& popup = h.element("Popup", 0, 0, 960, 640);
+  popup.addComponent<Image>().color = {0, 0, 0, 0.6f};
+  auto popupButton = [&](const std::string& name, float x) -> ClickCounter& {
+    Object& o = h.element(name, x, 200, 200, 80, &popup);
+    ClickCounter& c = o.addComponent<ClickCounter>();
+    o.addComponent<Button>().onClick.bindings.push_back({Ref<Object>(&o), "ClickCounter", "Hit", {}});
+    return c;
+  };
+  ClickCounter& stay = popupButton("Stay", 250);
+  ClickCounter& quit = popupButton("Quit", 510);
+  // The press that would have clicked the covered button moves the focus onto the popup instead.
+  tap(SDLK_RETURN);
+  router().pump();
+  EXPECT_EQ(play.hits, 0) << "a button under the popup cannot be pressed";
+  EXPECT_EQ(router().focused(), stay.object().getComponent<Button>());
+  // Tab and the d-pad go round the popup's buttons only.
+  std::vector<const Button*> visited;
+  for (int i = 0; i < 4; ++i) {
+    tap(SDLK_TAB);
+    router().pump();
+    visited.push_back(router().focused());
+  }
+  const Button* stayButton = stay.object().getComponent<Button>();
+  const Button* quitButton = quit.object().getComponent<Button>();
+  EXPECT_EQ(visited, (std::vector<const Button*>{quitButton, stayButton, quitButton, stayButton}));
+  pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN);  // nothing of the popup's lies that way
+  pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+  pad(SDL_CONTROLLER_BUTTON_A);
+  router().pump();
+  EXPECT_EQ(quit.hits, 1);
+  EXPECT_EQ(stay.hits, 0);
+  // Once it closes, the buttons under it are in reach again.
+  popup.setActive(false);
+  tap(SDLK_RETURN);
+  tap(SDLK_RETURN);
+  router().pump();
+  EXPECT_EQ(play.hits, 1);
+}
+
+TEST_F(InputRouterTest, TheBackKeyClosesAnOpenFullScreenAdAndNothingBehindIt) {
+  auto& ads = h.engine().service<AdmobAds>();
+  auto ad = ads.createInterstitial("unit");
+  ad->loadAd(AdRequest());
+  ad->show();
+  ASSERT_TRUE(ad->isOpen());
+  for (Uint8 back : {Uint8(0), Uint8(1)}) {
+    SCOPED_TRACE(back ? "gamepad B" : "Escape");
+    if (back) {
+      ad->loadAd(AdRequest());  // an interstitial shows once a load
+      ad->show();
+      ASSERT_TRUE(ad->isOpen());
+      pad(SDL_CONTROLLER_BUTTON_B);
+    } else {
+      tap(SDLK_ESCAPE);
+    }
+    pumpAndFrame();
+    EXPECT_FALSE(ad->isOpen()) << "the back key dismisses the ad";
+    EXPECT_FALSE(input().keyDown("escape")) << "and goes no further";
+  }
+  tap(SDLK_ESCAPE);
+  pumpAndFrame();
+  EXPECT_TRUE(input().keyDown("escape")) << "without an ad it is the game's back key";
+}
+
 // ---- hold buttons ----
 
 TEST_F(InputRouterTest, MouseHoldsAHoldButtonUntilReleasedEvenOffItAndItIsNoClickNorSwipe) {
