@@ -1,6 +1,7 @@
 #include "platform/audio/AudioMixer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include <SDL.h>
@@ -100,7 +101,7 @@ void AudioMixer::update() {
     if (l->hearing()) audible_ = true;
   std::map<const AudioSource*, Seen> now;
   std::vector<std::pair<const AudioSource*, Voice>> starts;
-  std::map<const AudioSource*, float> volumes;
+  std::map<const AudioSource*, std::pair<float, float>> levels;  // volume, pitch
   std::vector<Voice> oneShots;
   std::map<const AudioSource*, int> oneShotsSeen;
   for (AudioSource* s : engine_.findAllByType<AudioSource>()) {
@@ -112,7 +113,7 @@ void AudioMixer::update() {
       const std::deque<std::string>& recent = s->recentOneShots();
       const std::size_t n = std::min(static_cast<std::size_t>(fired), recent.size());
       for (auto it = recent.end() - static_cast<std::ptrdiff_t>(n); it != recent.end(); ++it)
-        if (const AudioClip* c = clip(*it)) oneShots.push_back(Voice{c, 0, s->volume(), false});
+        if (const AudioClip* c = clip(*it)) oneShots.push_back(Voice{c, 0, s->volume(), 1.0f, false});
     }
     oneShotsSeen[s] = s->oneShotCount();
     if (!s->isPlaying()) continue;
@@ -121,9 +122,10 @@ void AudioMixer::update() {
     // A source is (re)started when it was not playing last frame, its clip changed, or its play time went back.
     const bool restarted = it == seen_.end() || it->second.clip != s->clip || seen.playTime < it->second.playTime;
     now[s] = seen;
-    volumes[s] = s->volume();
+    const float rate = std::clamp(std::isnan(s->pitch()) ? 1.0f : s->pitch(), AudioSource::minPitch, AudioSource::maxPitch);
+    levels[s] = {s->volume(), rate};
     if (restarted)
-      if (const AudioClip* c = clip(s->clip)) starts.push_back({s, Voice{c, 0, s->volume(), s->loop}});
+      if (const AudioClip* c = clip(s->clip)) starts.push_back({s, Voice{c, 0, s->volume(), rate, s->loop}});
   }
   seen_ = std::move(now);
   oneShotsSeen_ = std::move(oneShotsSeen);
@@ -132,12 +134,13 @@ void AudioMixer::update() {
   master_ = audible_ ? 1.0f : 0.0f;
   for (auto& [s, v] : starts) voices_[s] = v;
   for (auto it = voices_.begin(); it != voices_.end();) {
-    auto vol = volumes.find(it->first);
-    if (vol == volumes.end()) {
+    auto level = levels.find(it->first);
+    if (level == levels.end()) {
       it = voices_.erase(it);  // the source stopped, or is gone
       continue;
     }
-    it->second.volume = vol->second;
+    it->second.volume = level->second.first;
+    it->second.rate = level->second.second;
     ++it;
   }
 }
@@ -153,21 +156,41 @@ void AudioMixer::mix(float* out, int frames) {
   // Adds one voice into the buffer; true when it has played to its end.
   auto play = [&](Voice& v) {
     const std::size_t length = v.clip->frames();
+    const double end = static_cast<double>(length);
     const float gain = v.volume * master_;
+    const std::vector<float>& in = v.clip->samples;
     for (int f = 0; f < frames && length > 0; ++f) {
-      if (v.position >= length) {
+      if (v.position >= end) {
         if (!v.loop) break;
-        v.position = 0;
+        v.position = std::fmod(v.position, end);
       }
-      out[2 * f] += v.clip->samples[2 * v.position] * gain;
-      out[2 * f + 1] += v.clip->samples[2 * v.position + 1] * gain;
-      ++v.position;
+      // Between two frames of the clip; a looping clip reads its first frame after its last.
+      const std::size_t a = static_cast<std::size_t>(v.position);
+      const std::size_t b = a + 1 < length ? a + 1 : (v.loop ? 0 : a);
+      const float t = static_cast<float>(v.position - static_cast<double>(a));
+      out[2 * f] += (in[2 * a] + (in[2 * b] - in[2 * a]) * t) * gain;
+      out[2 * f + 1] += (in[2 * a + 1] + (in[2 * b + 1] - in[2 * a + 1]) * t) * gain;
+      v.position += v.rate;
     }
-    return !v.loop && v.position >= length;
+    return !v.loop && v.position >= end;
   };
   for (auto it = voices_.begin(); it != voices_.end();) it = play(it->second) ? voices_.erase(it) : std::next(it);
   std::erase_if(oneShots_, play);
-  for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  // The limiter: down at once to what keeps this frame under the ceiling, back up slowly.
+  const float recover = 1.0f / (limiterRelease * static_cast<float>(sampleRate));
+  for (int f = 0; f < frames; ++f) {
+    const float peak = std::max(std::abs(out[2 * f]), std::abs(out[2 * f + 1]));
+    float gain = std::min(1.0f, limiter_ + recover);
+    if (peak * gain > ceiling) gain = ceiling / peak;
+    limiter_ = gain;
+    out[2 * f] = std::clamp(out[2 * f] * limiter_, -ceiling, ceiling);
+    out[2 * f + 1] = std::clamp(out[2 * f + 1] * limiter_, -ceiling, ceiling);
+  }
+}
+
+float AudioMixer::limiterGain() const {
+  std::lock_guard lock(mutex_);
+  return limiter_;
 }
 
 }  // namespace platform

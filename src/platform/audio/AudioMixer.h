@@ -26,9 +26,17 @@ struct AudioClip {
 
 /// The mixer service (`engine.service<platform::AudioMixer>()`). `start` and `update` run on the
 /// main thread; mixing runs on SDL's audio thread under the mixer's lock.
+///
+/// Voices play at their source's pitch (resampled with linear interpolation). The sum passes a
+/// limiter on its way out: a louder moment is turned down at once to `ceiling` and comes back up
+/// over `limiterRelease` seconds, so however many sounds meet, the output never clips.
 class AudioMixer {
 public:
   static constexpr int sampleRate = 48000;
+  /// The loudest sample the mixer puts out.
+  static constexpr float ceiling = 0.9f;
+  /// Seconds the limiter takes to come back to full gain after a loud moment.
+  static constexpr float limiterRelease = 0.25f;
 
   explicit AudioMixer(Engine& engine);
   /// Closes the device.
@@ -56,12 +64,15 @@ public:
 
   /// Mixes `frames` stereo frames into `out` (what the device callback does); public for tests.
   void mix(float* out, int frames);
+  /// The limiter's gain now (1 when nothing was too loud lately).
+  float limiterGain() const;
 
 private:
   struct Voice {
     const AudioClip* clip = nullptr;
-    std::size_t position = 0;  // in frames
+    double position = 0;  // in frames of the clip, between samples when the pitch is not 1
     float volume = 1.0f;
+    float rate = 1.0f;  // clip frames per output frame: the source's pitch
     bool loop = false;
   };
   struct Seen {
@@ -76,6 +87,7 @@ private:
   std::vector<Voice> oneShots_;                  // guarded by mutex_; they play to their end
   std::map<const AudioSource*, int> oneShotsSeen_;
   float master_ = 1.0f;                          // guarded by mutex_
+  float limiter_ = 1.0f;                         // guarded by mutex_
   std::map<const AudioSource*, Seen> seen_;
   std::map<std::string, std::unique_ptr<AudioClip>> clips_;
   std::set<std::string> missing_;

@@ -9,6 +9,8 @@ namespace platform {
 
 void AudioSource::setVolume(float volume) { volume_ = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f); }
 
+void AudioSource::setPitch(float pitch) { pitch_ = std::isnan(pitch) ? 1.0f : std::clamp(pitch, minPitch, maxPitch); }
+
 void AudioSource::play() {
   playing_ = true;
   time_ = 0;
@@ -34,7 +36,7 @@ void AudioSource::onDisable() { stop(); }
 
 void AudioSource::onFrame() {
   if (!playing_) return;
-  time_ += static_cast<float>(engine().time().unscaledDeltaTime());
+  time_ += static_cast<float>(engine().time().unscaledDeltaTime()) * pitch_;
   if (clipLength <= 0) return;
   if (loop) time_ = std::fmod(time_, clipLength);
   else if (time_ >= clipLength) stop();
@@ -46,6 +48,7 @@ void AudioSource::reflect(TypeBuilder<AudioSource>& t) {
       .field("loop", &AudioSource::loop)
       .field("clipLength", &AudioSource::clipLength)
       .field("volume", &AudioSource::volume_)
+      .field("pitch", &AudioSource::pitch_)
       .readOnly("isPlaying", &AudioSource::playing_)
       .readOnly("oneShotCount", &AudioSource::oneShots_)
       .readOnly("lastOneShot", &AudioSource::lastOneShot_);

@@ -24,13 +24,20 @@ public:
   float volume() const { return volume_; }
   /// Sets the volume, clamped to 0..1.
   void setVolume(float volume);
+  /// Playback rate of the clip: 2 plays it an octave higher in half the time.
+  float pitch() const { return pitch_; }
+  /// Sets the pitch, clamped to `minPitch`..`maxPitch`.
+  void setPitch(float pitch);
+  static constexpr float minPitch = 0.25f;
+  static constexpr float maxPitch = 4.0f;
 
   /// Starts the clip from its beginning (restarts it when it already plays).
   void play();
   /// Stops the clip; the next `play` starts it from the beginning.
   void stop();
   bool isPlaying() const { return playing_; }
-  /// Seconds of the clip played since the last `play` (real time; sound runs on while paused).
+  /// Seconds of the clip played since the last `play` (real time times the pitch; sound runs on
+  /// while paused).
   float playTime() const { return time_; }
 
   /// The most one-shots of one source that sound from one frame: a burst beyond it (a loop of
@@ -59,6 +66,7 @@ public:
 
 private:
   float volume_ = 1.0f;
+  float pitch_ = 1.0f;
   bool playing_ = false;
   float time_ = 0.0f;
   int oneShots_ = 0;

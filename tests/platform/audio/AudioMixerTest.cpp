@@ -1,13 +1,16 @@
-// The mixer without a sound device: sources' clips become voices, the listener gates the output,
-// stopped sources fall silent, one-shots play over the source (every one of a frame, up to a cap),
-// and a missing clip is logged once.
+// The mixer without a sound device: sources' clips become voices at their pitch, the listener gates
+// the output, stopped sources fall silent, one-shots play over the source (every one of a frame, up
+// to a cap), the limiter keeps any crowd of sounds below full scale, and a missing clip is logged
+// once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/RenderHarness.h"
 #include "platform/audio/AudioListener.h"
@@ -151,6 +154,58 @@ TEST_F(AudioMixerTest, OneShotsOfOneFrameMixAndLaterOnesAddToThem) {
   s.playOneShot("tick");
   mixer().update();
   EXPECT_EQ(mixer().voices(), 3u);
+}
+
+TEST_F(AudioMixerTest, ThePitchPlaysTheClipFasterOrSlower) {
+  // The tick lasts 0.12 s: about 5800 frames at 48 kHz at pitch 1.
+  struct Case {
+    float pitch;
+    int endsBy;      // output frames by which it has played out
+    int stillAfter;  // output frames after which it still plays
+  };
+  for (const Case& c : {Case{1.0f, 6000, 5500}, Case{2.0f, 3000, 2700}, Case{0.5f, 12000, 11000}}) {
+    SCOPED_TRACE(c.pitch);
+    AudioSource& tick = source("tick");
+    tick.setPitch(c.pitch);
+    mixer().update();
+    loudness(c.stillAfter);
+    EXPECT_EQ(mixer().voices(), 1u);
+    loudness(c.endsBy - c.stillAfter);
+    EXPECT_EQ(mixer().voices(), 0u);
+    h.engine().destroy(tick.object());
+    h.frame0();
+    mixer().update();
+  }
+  // A pitch outside what the mixer plays is held to its range.
+  AudioSource& s = source("engine", true);
+  s.setPitch(100.0f);
+  EXPECT_EQ(s.pitch(), AudioSource::maxPitch);
+  s.setPitch(0.0f);
+  EXPECT_EQ(s.pitch(), AudioSource::minPitch);
+}
+
+TEST_F(AudioMixerTest, ManyLoudSoundsAtOnceNeverClipAndAQuietOneIsLeftAlone) {
+  // One quiet sound passes as it is: the limiter does not touch it.
+  AudioSource& quiet = source("engine", true);
+  quiet.setVolume(0.2f);
+  mixer().update();
+  EXPECT_GT(loudness(4800), 0.05f);
+  EXPECT_EQ(mixer().limiterGain(), 1.0f);
+  // Twelve loud loops and a burst of one-shots together would sum far past full scale.
+  std::vector<AudioSource*> loud;
+  for (int i = 0; i < 12; ++i) loud.push_back(&source("engine", true));
+  for (int i = 0; i < 8; ++i) quiet.playOneShot("tick");
+  mixer().update();
+  float peak = 0;
+  for (int block = 0; block < 20; ++block) peak = std::max(peak, loudness(480));
+  EXPECT_LE(peak, AudioMixer::ceiling);
+  EXPECT_GT(peak, AudioMixer::ceiling * 0.9f) << "turned down to the ceiling, not to silence";
+  EXPECT_LT(mixer().limiterGain(), 0.5f);
+  // When they stop, the gain comes back up within its release time.
+  for (AudioSource* s : loud) s->stop();
+  mixer().update();
+  loudness(static_cast<int>(AudioMixer::limiterRelease * AudioMixer::sampleRate) + 480);
+  EXPECT_EQ(mixer().limiterGain(), 1.0f);
 }
 
 TEST_F(AudioMixerTest, MissingClipIsLoggedOnceAndPlaysNothing) {
