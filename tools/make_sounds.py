@@ -59,15 +59,33 @@ def slide(rng):
     return out
 
 
-def engine():
-    # A seamless one-second engine hum for looping: whole cycles of 60 Hz and its harmonics.
+def engine(rng):
+    # A seamless one-second engine loop, played faster as the engine revs (its source's pitch): the
+    # firing of the cylinders as whole cycles of 55 Hz with falling harmonics, a slight lope at
+    # 11 Hz, and a little exhaust rumble whose end is blended into its start, so the loop has no
+    # seam.
     n = RATE
     out = []
     for i in range(n):
         t = i / RATE
-        out.append(math.sin(2 * math.pi * 60 * t) + 0.5 * math.sin(2 * math.pi * 120 * t) + 0.25 * math.sin(2 * math.pi * 180 * t)
-                   + 0.15 * math.sin(2 * math.pi * 300 * t) * (0.6 + 0.4 * math.sin(2 * math.pi * 8 * t)))
-    return out
+        firing = sum(math.sin(2 * math.pi * 55 * k * t + 0.7 * k) / k for k in range(1, 13))
+        lope = 0.85 + 0.15 * math.sin(2 * math.pi * 11 * t)
+        out.append(firing * lope)
+    fade = seconds(0.1)
+    noise, low = [], 0.0
+    for i in range(n + fade):
+        low += 0.05 * (rng.uniform(-1, 1) - low)
+        noise.append(low)
+    # The loop is the noise from `fade` on; its last tenth of a second turns into the noise just
+    # before that start, so the end runs straight on into the beginning.
+    rumble = []
+    for i in range(n):
+        r = noise[i + fade]
+        if i >= n - fade:
+            k = (i - (n - fade) + 1) / fade
+            r = r * (1 - k) + noise[i + fade - n] * k
+        rumble.append(r)
+    return [a + 1.5 * b for a, b in zip(out, rumble)]
 
 
 def crash(rng):
@@ -94,6 +112,30 @@ def explosion(rng):
     return out
 
 
+def complete():
+    # The level is won: a rising major arpeggio with a bright shimmer on the last note.
+    out = []
+    for f, length in ((523.25, 0.11), (659.25, 0.11), (783.99, 0.11), (1046.5, 0.55)):
+        n = seconds(length)
+        for i in range(n):
+            t = i / RATE
+            env = min(1.0, t / 0.005) * math.exp(-t / (0.25 if length > 0.2 else 0.08))
+            out.append(env * (math.sin(2 * math.pi * f * t) + 0.3 * math.sin(2 * math.pi * 2 * f * t)))
+    return out
+
+
+def fail():
+    # The level is lost: two falling notes, soft and low, the second held.
+    out = []
+    for f, length in ((392.0, 0.22), (311.13, 0.6)):
+        n = seconds(length)
+        for i in range(n):
+            t = i / RATE
+            env = min(1.0, t / 0.01) * math.exp(-t / 0.3)
+            out.append(env * (math.sin(2 * math.pi * f * t) + 0.25 * math.sin(2 * math.pi * 3 * f * t)))
+    return out
+
+
 def coin():
     # Coins paid: two rising notes.
     out = []
@@ -111,10 +153,12 @@ def main():
     write(folder, "click", click())
     write(folder, "tick", tick())
     write(folder, "slide", slide(rng))
-    write(folder, "engine", engine())
+    write(folder, "engine", engine(random.Random(55)))
     write(folder, "crash", crash(rng))
     write(folder, "explosion", explosion(rng))
     write(folder, "coin", coin())
+    write(folder, "complete", complete())
+    write(folder, "fail", fail())
 
 
 if __name__ == "__main__":

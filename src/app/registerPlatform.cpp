@@ -37,6 +37,7 @@
 #include "platform/vehicles/CarAI.h"
 #include "platform/vehicles/CarController.h"
 #include "platform/vehicles/DrivingCamera.h"
+#include "platform/vehicles/EngineSound.h"
 #include "platform/vehicles/Helicopter.h"
 #include "platform/vehicles/MotorbikeCamera.h"
 #include "platform/vehicles/MotorbikeController.h"
@@ -65,6 +66,7 @@ void registerPlatform(TypeRegistry& types) {
   types.add<WheelVisual>("WheelVisual");
   types.add<CarController>("CarController");
   types.add<CarAI>("CarAI");
+  types.add<EngineSound>("EngineSound");
   types.add<BicycleController>("BicycleController");
   types.add<PlaneController>("PlaneController");
   types.add<Helicopter>("Helicopter");

@@ -84,8 +84,13 @@ void CarController::onContact(const Collision& collision) {
   onHardContact(collision);
 }
 
-void CarController::onHardContact(const Collision&) {
-  if (AudioSource* s = crashSound.get()) s->play();
+void CarController::onHardContact(const Collision& collision) {
+  if (AudioSource* s = crashSound.get()) {
+    // A knock at the threshold is quiet; a hit four times as hard is full volume.
+    const float hardness = glm::length(collision.relativeVelocity) / std::max(1.0f, 4.0f * minimumCollisionForce);
+    s->setVolume(std::clamp(0.3f + 0.7f * hardness, 0.3f, 1.0f));
+    s->play();
+  }
 }
 
 void CarController::ResetCar() {

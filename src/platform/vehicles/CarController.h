@@ -64,7 +64,7 @@ public:
   /// upright one unit higher and at rest. Not called by the package itself: the owner decides when.
   virtual void ResetCar();
   /// A handled contact (at least one point, relative speed at least `minimumCollisionForce`).
-  /// Default: plays `crashSound`.
+  /// Default: plays `crashSound`, louder for a harder hit.
   virtual void onHardContact(const Collision& collision);
 
   /// Each physics step: inputs into the wheels, then the speed value.
