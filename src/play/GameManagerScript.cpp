@@ -101,7 +101,7 @@ void GameManagerScript::onPhysicsStep() {
     if (Object* v = Vehicle.get()) detector->transform().setPosition(v->transform().position());
 
   if (common::CrashFlag* glue = cr.get(); glue && glue->crashed && !failedcall) {
-    startSequence(LevelFailed(), "LevelFailed");
+    FailLevel("Crashed");
     failedcall = true;
   }
 
@@ -112,7 +112,7 @@ void GameManagerScript::onPhysicsStep() {
         setActive(explosion, true);
         exploded = true;
       }
-      startSequence(LevelFailed(), "LevelFailed");
+      FailLevel("Time's up");
       setActive(timerTickSound, false);
       allowTimer = false;
     }
@@ -233,8 +233,13 @@ platform::Sequence GameManagerScript::completeAfter(double seconds, bool needsVe
   if (!self) co_return;
   completionNeedsVehicle = false;
   if (play::UIController* ui = UIController.get()) {
-    if (TotalStunt == StuntCompleted && !vehicleLostBeforeCompletion) ui->LevelComlete();
-    else ui->LevelFailed();
+    if (TotalStunt == StuntCompleted && !vehicleLostBeforeCompletion) {
+      ui->LevelComlete();
+    } else {
+      // A vehicle lost while the completion waited gave its own reason, if any.
+      if (failReason.empty() && TotalStunt != StuntCompleted) failReason = "Not enough flips";
+      ui->LevelFailed();
+    }
   }
   hideActiveNamed(engine(), "TimerTick");
 }
@@ -300,6 +305,13 @@ void GameManagerScript::startLevelCompleteDirect(float tm) {
 
 void GameManagerScript::startLevelFailed() { startSequence(LevelFailed(), "LevelFailed"); }
 
+void GameManagerScript::FailLevel(std::string reason) {
+  // The first end of a level counts; a failure while a kill completion waits for the vehicle turns
+  // that completion into this failure.
+  if ((!ended || completionNeedsVehicle) && failReason.empty()) failReason = std::move(reason);
+  startSequence(LevelFailed(), "LevelFailed");
+}
+
 void GameManagerScript::reflect(platform::TypeBuilder<GameManagerScript>& t) {
   using G = GameManagerScript;
   t.field("UIController", &G::UIController)
@@ -341,7 +353,8 @@ void GameManagerScript::reflect(platform::TypeBuilder<GameManagerScript>& t) {
       .field("TotalStunt", &G::TotalStunt)
       .field("StuntDetector", &G::StuntDetector)
       .readOnly("ended", &G::ended)
-      .readOnly("clockTicks", &G::clockTicks);
+      .readOnly("clockTicks", &G::clockTicks)
+      .readOnly("failReason", &G::failReason);
 
   t.staticField("CurrentCar_active", &Statics::CurrentCar_active)
       .staticField("checkpointpostion", &Statics::checkpointpostion)
@@ -365,7 +378,8 @@ void GameManagerScript::reflect(platform::TypeBuilder<GameManagerScript>& t) {
       // Scene events can only call operations; these start the end sequences on the controller.
       .op("LevelComplete", &G::startLevelComplete)
       .op("LevelCompleteDirect", &G::startLevelCompleteDirect)
-      .op("LevelFailed", &G::startLevelFailed);
+      .op("LevelFailed", &G::startLevelFailed)
+      .op("FailLevel", &G::FailLevel);
 
   t.sequence("LevelComplete", &G::LevelComplete)
       .sequence("LevelCompleteDirect", &G::LevelCompleteDirect)

@@ -155,6 +155,8 @@ private:
   bool vehicleLostBeforeCompletion = false;
   /// Clock ticks that took time off the clock: whole physics steps, so a run's time is exact.
   int clockTicks = 0;
+  /// Why the level failed, for the failure panel; set by the first failure.
+  std::string failReason;
 
 public:
   /// When enabled with the scene: activates the chosen vehicle (vehicle 0, with a log line, when the
@@ -219,6 +221,13 @@ public:
   bool hasEnded() const { return ended; }
   /// Seconds the level clock has run in this scene: the run's time, which stops when the level ends.
   double clockRunSeconds() const { return clockTicks * platform::Time::fixedStep; }
+
+  /// Why the level failed, in the failure panel's words ("Time's up", "Crashed", ...); empty until
+  /// a failure starts, and when what ended the level gave no reason.
+  const std::string& failureReason() const { return failReason; }
+  /// Ends the level in failure with `reason` for the failure panel (mission triggers: water, wrecks,
+  /// a wrong runway). Like the other ends, only the first end of a level counts.
+  void FailLevel(std::string reason);
 
   static void reflect(platform::TypeBuilder<GameManagerScript>& t);
 

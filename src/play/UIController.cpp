@@ -95,6 +95,13 @@ void UIController::reflect(platform::TypeBuilder<UIController>& b) {
       .field("runTimeText", &UIController::runTimeText)
       .field("bestTimeText", &UIController::bestTimeText)
       .field("newBestMark", &UIController::newBestMark)
+      .field("rewardText", &UIController::rewardText)
+      .field("unlockText", &UIController::unlockText)
+      .field("failTitle", &UIController::failTitle)
+      .field("failText", &UIController::failText)
+      .field("coinClip", &UIController::coinClip)
+      .field("completeClip", &UIController::completeClip)
+      .field("failClip", &UIController::failClip)
       .readOnly("t", &UIController::t)
       .readOnly("score_temp", &UIController::score_temp)
       .op("HintOk", &UIController::HintOk)
@@ -131,9 +138,12 @@ void UIController::onStart() {
   gm = e.findByType<GameManagerScript>();
   cr = gm && gm->Vehicle ? gm->Vehicle->getComponent<common::CrashFlag>() : nullptr;
   const int totalStunt = gm ? gm->TotalStunt : 0;
-  if (summarytext)
+  // A level without flips keeps its own briefing line rather than asking for 0 flips.
+  if (summarytext && totalStunt > 0)
     summarytext->text = fmt::format("Perform {} Front or Back Flips to complete the level.", totalStunt);
   UpdateStunt();
+  // The briefing holds the level: the clock starts when the player starts the level.
+  if (briefPanel && briefPanel->activeInHierarchy()) e.time().setTimeScale(0);
 }
 
 void UIController::HintOk() {
@@ -190,6 +200,7 @@ void UIController::LevelComlete() {
   platform::Engine& e = engine();
   if (auto* ads = adsManager(e)) ads->ShowBigBanner(kBigBannerPlacement);
   e.log().write("UiComplete");
+  playOneShot(completeClip);
   e.time().setTimeScale(0);
   show(LevelCompleteP, true);
   show(InGameUI, false);
@@ -199,11 +210,13 @@ void UIController::LevelComlete() {
   // Only the highest unlocked level unlocks the next, and play unlocks no further than level 9.
   const int unlocked = e.prefs().getInt(ProgressKeys::levelsUnlocked, ProgressKeys::levelsUnlockedCompletionDefault);
   const std::string& sceneName = e.scenes().activeName();
+  if (unlockText) unlockText->text.clear();
   if (std::optional<int> level = decimal(sceneName)) {
     if (*level >= unlocked && unlocked <= kLastUnlockByPlay) {
       const int next = saturatingAdd(*level, 1);
       e.prefs().setInt(ProgressKeys::levelsUnlocked, next);
       e.log().write(fmt::format("Levels after 10 {}", next));
+      if (unlockText) unlockText->text = fmt::format("Level {} unlocked", next);
     }
   } else {
     // A scene outside the numbered levels (a stunt scene, a test scene) still pays its reward.
@@ -211,6 +224,7 @@ void UIController::LevelComlete() {
   }
 
   e.prefs().setInt(ProgressKeys::coins, saturatingAdd(e.prefs().getInt(ProgressKeys::coins, ProgressKeys::coinsDefault), kLevelReward));
+  if (rewardText) rewardText->text = fmt::format("+{}", kLevelReward);
 
   const int level = currentLevel();
   e.log().write(fmt::format("Level{} Completed", level));
@@ -221,10 +235,13 @@ void UIController::LevelFailed() {
   platform::Engine& e = engine();
   if (auto* ads = adsManager(e)) ads->ShowBigBanner(kBigBannerPlacement);
   e.time().setTimeScale(0);
+  playOneShot(failClip);
   show(LevelFailedP, true);
   // Without a checkpoint there is nowhere to revive at.
-  if (GameManagerScript::statics(e).checkpointname.empty())
-    if (platform::Object* revive = e.findByName("Revive")) revive->setActive(false);
+  const bool revive = !GameManagerScript::statics(e).checkpointname.empty();
+  if (!revive)
+    if (platform::Object* button = e.findByName("Revive")) button->setActive(false);
+  showFailure(revive);
   show(InGameUI, false);
   startSequence(GameplayAdFail(), "GameplayAdFail");
 
@@ -274,6 +291,21 @@ void UIController::UpdateStunt() {
   const int done = gm ? gm->StuntCompleted : 0;
   const int total = gm ? gm->TotalStunt : 0;
   TotalStuntsTex->text = fmt::format("{}/{}", done, total);
+  // A counter of no flips out of none tells a player nothing.
+  TotalStuntsTex->object().setActive(total > 0);
+}
+
+void UIController::showFailure(bool revive) {
+  const std::string reason = gm ? gm->failureReason() : std::string();
+  std::string what;
+  if (reason == "Time's up") what = "The clock ran out before you reached the flag.";
+  else if (reason == "Crashed") what = "Your vehicle landed on its roof or its side.";
+  else if (reason == "Wrecked") what = "Your vehicle took too much damage.";
+  else if (reason == "Not enough flips" && gm)
+    what = fmt::format("You reached the flag with {} of {} flips.", gm->StuntCompleted, gm->TotalStunt);
+  if (revive) what += what.empty() ? "Revive at the last checkpoint." : "\nRevive at the last checkpoint.";
+  if (failTitle) failTitle->text = reason.empty() ? "Level failed" : reason;
+  if (failText) failText->text = what;
 }
 
 void UIController::UpdateCoins() {
@@ -286,17 +318,22 @@ void UIController::GiveCoins(int c) {
   if (showCoins)
     if (auto* label = showCoins->getComponentInChildren<platform::Text>()) label->text = std::to_string(c);
   UpdateCoins();
+  playOneShot(coinClip);
   show(showCoins, true);
   startSequence(cf(), "cf");
 }
 
 void UIController::UpdateDriftPoints() {
   ++score_temp;
-  if (DriftText) DriftText->text = fmt::format("+{}", score_temp);
+  if (DriftText) {
+    DriftText->text = fmt::format("+{}", score_temp);
+    DriftText->object().setActive(true);  // the label waits hidden for the first point
+  }
   if (score_temp == kDriftPayoutPoints) {
     platform::PreferenceStore& prefs = engine().prefs();
     prefs.setInt(ProgressKeys::coins, saturatingAdd(prefs.getInt(ProgressKeys::coins, ProgressKeys::coinsDefault), kDriftPayoutCoins));
     UpdateCoins();
+    playOneShot(coinClip);
     score_temp = 0;
   }
 }
@@ -383,6 +420,11 @@ void UIController::playClick() {
     click->stop();
     click->play();
   }
+}
+
+void UIController::playOneShot(const std::string& clip) {
+  if (clip.empty()) return;
+  if (auto* source = getComponent<platform::AudioSource>()) source->playOneShot(clip);
 }
 
 void UIController::setCameraListener(bool enabled) {

@@ -98,7 +98,7 @@ public:
   platform::Ref<platform::Object> RewardVideoPOpup;
   /// The notice that no video is available.
   platform::Ref<platform::Object> VideoNotAvalible;
-  /// The flip counter.
+  /// The flip counter (shown only in levels that ask for flips).
   platform::Ref<platform::Text> TotalStuntsTex;
   /// Optional: the completion panel's line with the run's time on the clock.
   platform::Ref<platform::Text> runTimeText;
@@ -106,6 +106,19 @@ public:
   platform::Ref<platform::Text> bestTimeText;
   /// Optional: the completion panel's mark of a new best time; hidden otherwise.
   platform::Ref<platform::Object> newBestMark;
+  /// Optional: the completion panel's reward line, "+100" (beside a coin icon).
+  platform::Ref<platform::Text> rewardText;
+  /// Optional: the completion panel's unlock line, "Level 5 unlocked"; empty when nothing opened.
+  platform::Ref<platform::Text> unlockText;
+  /// Optional: the failure panel's title, what ended the level ("Time's up", "Crashed", ...).
+  platform::Ref<platform::Text> failTitle;
+  /// Optional: the failure panel's line under the title, what happened and whether a revive waits.
+  platform::Ref<platform::Text> failText;
+  /// Clips (content/sounds) played over the click on this object's audio source: coins paid (an
+  /// award, a drift payout), the completion panel and the failure panel. Empty: silent.
+  std::string coinClip = "coin";
+  std::string completeClip = "complete";
+  std::string failClip = "fail";
 
 private:
   /// Kept for dumps; nothing reads it.
@@ -115,7 +128,8 @@ private:
 
 public:
   /// When the scene starts it: "LevelStarted" + scene name, finds `gm` and `cr`, fills the briefing
-  /// line and the flip counter.
+  /// line (the flips a stunt level asks for; other levels keep the scene's own line) and the flip
+  /// counter. An open briefing stops game time until the level is started.
   void onStart() override;
 
   /// Briefing button: click, `StartLevel()`, hide the briefing.
@@ -130,9 +144,11 @@ public:
   void PauseGame();
   /// Pause panel button: undoes `PauseGame`.
   void ResumeGame();
-  /// Called by the level controller at a successful end: completion panel, unlock, +100 coins.
+  /// Called by the level controller at a successful end: completion panel, unlock, +100 coins, and
+  /// the panel's lines say what was paid and opened.
   void LevelComlete();
-  /// Called by the level controller at a failed end: failure panel, revive only after a checkpoint.
+  /// Called by the level controller at a failed end: failure panel with the reason, revive only
+  /// after a checkpoint.
   void LevelFailed();
   /// Restart buttons: reload the active scene by name.
   void Restart();
@@ -142,13 +158,13 @@ public:
   void BackToMM();
   /// Next-level button: the loading overlay, then the menu four real seconds later.
   void LoadNextLevel();
-  /// Flip counter = completed "/" required, from the level controller.
+  /// Flip counter = completed "/" required, from the level controller; hidden when none are required.
   void UpdateStunt();
   /// Coin text = the stored balance.
   void UpdateCoins();
   /// Adds `c` coins (stopping at the largest int), shows the notice for 5 scaled seconds.
   void GiveCoins(int c);
-  /// One drift point; every 1000th pays 1000 coins.
+  /// One drift point, shown on the drift label (which it shows); every 1000th pays 1000 coins.
   void UpdateDriftPoints();
   /// Reward popup buttons: hides the big banner; "showpopup" shows the popup, "hidePopup" and
   /// "showad" hide it. Requests no video.
@@ -179,7 +195,10 @@ public:
   static void reflect(platform::TypeBuilder<UIController>& t);
 
 private:
+  /// The failure panel's title and line, from the level controller's reason.
+  void showFailure(bool revive);
   void playClick();
+  void playOneShot(const std::string& clip);
   void setCameraListener(bool enabled);
   void setTickVolume(float volume);
   int currentLevel();

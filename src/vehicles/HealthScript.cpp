@@ -112,8 +112,7 @@ void HealthScript::destroyPlayer() {
   setEnabled(false);
   show(Wheel, false);
   startSequence(HideCar(), "HideCar");
-  if (play::GameManagerScript* controller = gm.get())
-    controller->startSequence(controller->LevelFailed(), "LevelFailed");
+  if (play::GameManagerScript* controller = gm.get()) controller->FailLevel("Wrecked");
 }
 
 void HealthScript::RestoreHealth() {

@@ -1,5 +1,9 @@
-// How a level ends: the first end event wins, the stunt gate, the last kill and the crash flag.
+// How a level ends: the first end event wins, the stunt gate, the last kill and the crash flag, and
+// the reason each way of failing gives the failure panel.
 #include "GameManagerScriptFixture.h"
+
+#include <functional>
+#include <vector>
 
 #include "platform/camera/VirtualCamera.h"
 #include "platform/vehicles/DrivingCamera.h"
@@ -66,6 +70,46 @@ TEST_F(EndTest, TheCrashFlagStartsTheFailureOnlyOnce) {
   EXPECT_FALSE(active("FailedPanel"));
   EXPECT_TRUE(gm().cr->crashed);
 }
+
+struct FailCase {
+  const char* end;
+  std::function<void(GameManagerScript&)> fail;
+  const char* reason;
+};
+
+void PrintTo(const FailCase& c, std::ostream* os) { *os << c.end; }
+
+class FailReasonTest : public EndTest, public ::testing::WithParamInterface<FailCase> {};
+
+TEST_P(FailReasonTest, GivesTheFailurePanelItsReasonAndASecondEndChangesNothing) {
+  open();
+  GetParam().fail(gm());
+  frame();
+  gm().FailLevel("Too late");
+  seconds(2.1);
+  EXPECT_TRUE(active("FailedPanel"));
+  EXPECT_EQ(gm().failureReason(), GetParam().reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachWayToFail, FailReasonTest,
+    ::testing::Values(FailCase{"the crash flag", [](GameManagerScript& gm) { gm.cr->crashed = true; }, "Crashed"},
+                      FailCase{"the clock at zero",
+                               [](GameManagerScript& gm) {
+                                 gm.Level_clockTime = 0.5f;
+                                 gm.allowTimer = true;
+                               },
+                               "Time's up"},
+                      FailCase{"the goal with a flip short",
+                               [](GameManagerScript& gm) {
+                                 gm.TotalStunt = 2;
+                                 gm.StuntCompleted = 1;
+                                 gm.startSequence("LevelComplete");
+                               },
+                               "Not enough flips"},
+                      FailCase{"a mission trigger's own reason", [](GameManagerScript& gm) { gm.FailLevel("Fell in the water"); },
+                               "Fell in the water"},
+                      FailCase{"a scene event without a reason", [](GameManagerScript& gm) { gm.startSequence("LevelFailed"); }, ""}));
 
 struct HideCase {
   const char* sequence;

@@ -51,6 +51,10 @@ enum Id {
   Popup = 23,
   NoVideo = 24,
   MidBrief = 25,
+  RewardLine = 26,
+  UnlockLine = 27,
+  FailTitle = 28,
+  FailLine = 29,
   Camera = 30,
   Manager = 40,
   Car = 41,
@@ -92,7 +96,11 @@ inline json levelScene(int totalStunt = 3, bool withTutorial = true) {
                  {"DriftText", DriftLabel},
                  {"RewardVideoPOpup", Popup},
                  {"VideoNotAvalible", NoVideo},
-                 {"TotalStuntsTex", StuntsText}};
+                 {"TotalStuntsTex", StuntsText},
+                 {"rewardText", RewardLine},
+                 {"unlockText", UnlockLine},
+                 {"failTitle", FailTitle},
+                 {"failText", FailLine}};
   if (withTutorial) fields["TutorialPanel"] = Tutorial;
   ui["components"].push_back(fields);
   ui["components"].push_back({{"type", "AudioSource"}, {"clip", "click"}, {"playOnEnable", false}});
@@ -125,6 +133,10 @@ inline json levelScene(int totalStunt = 3, bool withTutorial = true) {
   objects.push_back(object(Popup, "RewardVideoPOpup", false, UI));
   objects.push_back(object(NoVideo, "VideoNotAvalible", false, UI));
   objects.push_back(object(MidBrief, "MideBriefPanel", false, UI));
+  objects.push_back(text(RewardLine, "Reward", Complete, ""));
+  objects.push_back(text(UnlockLine, "Unlocked", Complete, ""));
+  objects.push_back(text(FailTitle, "FailTitle", Failed, ""));
+  objects.push_back(text(FailLine, "Reason", Failed, ""));
   json camera = object(Camera, "Main Camera");
   camera["tag"] = "MainCamera";
   camera["components"].push_back({{"type", "AudioListener"}});
