@@ -80,7 +80,8 @@ void MMController::onStart() {
 
 void MMController::onFrame() {
   if (!issyncing || !myasync) return;
-  if (platform::Image* image = Asyncimg.get()) image->fillAmount = myasync->progress();
+  // The bar is full once the level's file is read: all that is left is to open it.
+  if (platform::Image* image = Asyncimg.get()) image->fillAmount = myasync->readiness();
 }
 
 // ---- helpers ----
@@ -118,14 +119,20 @@ void MMController::preloadScene(const std::string& name) {
 }
 
 void MMController::loadScene(const std::string& name) {
-  if (myasync && myasync->sceneName() == name) myasync->activate();
-  else engine().scenes().load(std::string_view(name));
+  if (myasync && myasync->sceneName() == name) {
+    myasync->activate();
+    // The frame that opens the level shows the bar full, whatever the last frame's reading was.
+    if (platform::Image* image = Asyncimg.get(); image && issyncing) image->fillAmount = myasync->readiness();
+  } else {
+    engine().scenes().load(std::string_view(name));
+  }
 }
 
 // ---- operations ----
 
 void MMController::PlayButton() {
   pressSound();
+  LevelToloadAfterCarSelect.clear();
   startSequence(MM(), "MM");
 }
 

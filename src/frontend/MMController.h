@@ -75,7 +75,8 @@ public:
 
   // --- Buttons of the menu scene ---
 
-  /// Press sound; the transition `MM` to the vehicle panel.
+  /// Press sound; the transition `MM` to the vehicle panel, for the road levels (a stunt scene
+  /// chosen earlier is forgotten).
   void PlayButton();
   /// Press sound; remembers the stunt scene `Lt` for `StartStuntLevel`; `LevelTypeToCarSelct`.
   void SelectLevelType(std::string Lt);
@@ -119,6 +120,9 @@ public:
 
   /// Schedules each main-panel item's PlayAnim after the item's own delay (delayed calls).
   void playMenuItemsAnimation();
+  /// True when the vehicle panel was reached for a stunt scene (the mission-type panel), so its
+  /// one start button leads there instead of to the level grid.
+  bool stuntChosen() const { return !LevelToloadAfterCarSelect.empty(); }
 
   // --- Timed transitions (scaled seconds; they stand still while the time scale is 0) ---
 

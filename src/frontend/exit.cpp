@@ -28,7 +28,11 @@ void exit::onFrame() {
   // A copy that a later menu load brought lives until the end of its first frame; only the
   // persisting one answers the key.
   if (statics(engine()).instanc.get() != &object()) return;
-  if (engine().input().keyDown("escape") && !exitcall) Exit();
+  if (!engine().input().keyDown("escape")) return;
+  // The back key answers the popup too: pressed again it declines, as a phone's back button closes
+  // a dialog.
+  if (exitcall) exitclose();
+  else Exit();
 }
 
 void exit::Exit() {

@@ -44,7 +44,7 @@ public:
   /// When the scene starts it: the first exit object persists as `instanc`; any later one
   /// destroys its own object.
   void onStart() override;
-  /// Each frame: the back key opens the popup unless it is open.
+  /// Each frame: the back key opens the popup, or declines it when it is open.
   void onFrame() override;
 
   static void reflect(platform::TypeBuilder<exit>& t);

@@ -63,6 +63,12 @@ void swipejhaz::onEnable() {
   platform::Object* panel = Panel.get();
   Iterations = panel ? static_cast<int>(panel->children().size()) : 0;
   ad = getComponent<platform::AudioSource>();
+  showBalance();
+}
+
+void swipejhaz::showBalance() {
+  if (platform::Text* label = balanceText.get())
+    label->text = std::to_string(engine().prefs().getInt(Keys::coins, Keys::coinsDefault));
 }
 
 void swipejhaz::unsubscribe() {
@@ -170,6 +176,7 @@ void swipejhaz::Show_Statistics(int CurrentIndex, int PreviousIndex) {
     }
   }
   for (std::size_t i = 0; i < CarNames.size(); ++i) setActive(CarNames[i], static_cast<int>(i) == currentIndex);
+  showBalance();
 
   if (currentIndex != 0 && !owned(currentIndex)) {
     setActive(coins_Button, true);
@@ -221,6 +228,8 @@ void swipejhaz::BuyCars() {
   e.prefs().setInt(Keys::coins, balance - *price);
   e.prefs().setInt(Keys::car(currentIndex), 1);
   if (auto* menu = e.findByType<MMController>()) menu->UpdateCoins();
+  showBalance();
+  if (platform::AudioSource* sound = ad.get(); sound && !buyClip.empty()) sound->playOneShot(buyClip);
 
   setActive(coins_Button, false);
   setActive(NewCarsUnlocked, true);
@@ -233,7 +242,12 @@ void swipejhaz::BuyCars() {
 void swipejhaz::StartLevel() {
   platform::Engine& e = engine();
   play::GameManagerScript::statics(e).CurrentCar_active = currentIndex;
-  if (auto* menu = e.findByType<MMController>()) menu->TransportMissionActive();
+  // One start for the mission chosen: the stunt scene picked on the mission-type panel, or the
+  // level grid of the road levels.
+  if (auto* menu = e.findByType<MMController>()) {
+    if (menu->stuntChosen()) menu->StartStuntLevel();
+    else menu->TransportMissionActive();
+  }
 }
 
 platform::Sequence swipejhaz::ChangePos() {
@@ -278,6 +292,8 @@ void swipejhaz::reflect(platform::TypeBuilder<swipejhaz>& t) {
       .field("coins_Button", &swipejhaz::coins_Button)
       .field("CarNames", &swipejhaz::CarNames)
       .field("NewCarsUnlocked", &swipejhaz::NewCarsUnlocked)
+      .field("balanceText", &swipejhaz::balanceText)
+      .field("buyClip", &swipejhaz::buyClip)
       .op("MoveLeft", &swipejhaz::MoveLeft)
       .op("MoveRight", &swipejhaz::MoveRight)
       .op("BuyCars", &swipejhaz::BuyCars)

@@ -16,6 +16,7 @@
 namespace platform {
 class AudioSource;
 class Image;
+class Text;
 class TweenPosition;
 struct Gesture;
 }  // namespace platform
@@ -114,8 +115,14 @@ public:
   std::vector<platform::Ref<platform::Object>> CarNames;
   /// The new-vehicle banner, shown for 1 second of game time after a purchase.
   platform::Ref<platform::Object> NewCarsUnlocked;
+  /// Optional: the player's coin balance beside the buy button, kept up to date while the panel
+  /// shows (each time it opens, on every move and after a purchase).
+  platform::Ref<platform::Text> balanceText;
+  /// The clip (content/sounds) a purchase plays over the slide sound; empty: silent.
+  std::string buyClip = "coin";
 
 private:
+  void showBalance();
   // The carousel's own audio source (the slide sound), taken when enabled.
   platform::Ref<platform::AudioSource> ad;
 
@@ -130,7 +137,8 @@ public:
   /// Buys the shown vehicle when the stored balance covers its price; otherwise, or when the price
   /// is not a whole number of coins, shows `notenoughcoins` and stores nothing.
   void BuyCars();
-  /// Records the shown vehicle for the level scene and opens the level grid through the menu.
+  /// Records the shown vehicle for the level scene, then goes on through the menu: into the stunt
+  /// scene when one was chosen on the mission-type panel, else to the level grid.
   void StartLevel();
 
   /// Touch-gesture handlers: only the end of a swipe acts (Right: `MoveRight`, Left: `MoveLeft`).

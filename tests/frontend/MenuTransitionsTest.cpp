@@ -131,7 +131,7 @@ TEST(MenuTransitions, TheGridTransitionRequestsTheInterstitialOneFrameLater) {
   EXPECT_EQ(w.logged("Loading 1"), std::vector<std::uint64_t>{started + 1});
 }
 
-TEST(ExitConfirmation, TheBackKeyHaltsATransitionAndDecliningLetsItFinish) {
+TEST(ExitConfirmation, TheBackKeyHaltsATransitionAndDeclinesAgainToLetItFinish) {
   MenuWorld w;
   openMenu(w);
   const double t0 = w.now();
@@ -154,14 +154,13 @@ TEST(ExitConfirmation, TheBackKeyHaltsATransitionAndDecliningLetsItFinish) {
   EXPECT_FALSE(w.active(MenuWorld::carPanel));
   EXPECT_EQ(w.panel(MenuWorld::exitPanel).openness(), 1.0f) << "the popup opens on real time";
 
+  // The back key answers an open popup as its decline button does.
   w.engine().input().pressKey("escape");
   w.frames();
-  EXPECT_TRUE(confirmation.exitcall) << "the back key does not close the popup";
-  EXPECT_EQ(w.logged("Exit AD").size(), 1u);
-
-  ASSERT_TRUE(w.at("exit/ExitPanel/No").getComponent<platform::Button>()->click());
-  EXPECT_EQ(w.engine().time().timeScale(), 1.0);
+  EXPECT_FALSE(confirmation.exitcall) << "the back key closes the popup";
   EXPECT_TRUE(confirmation.closepanel);
+  EXPECT_EQ(w.engine().time().timeScale(), 1.0);
+  EXPECT_EQ(w.logged("Exit AD").size(), 1u);
   w.runUntil(t0 + 5.0 - frameLength);
   EXPECT_FALSE(w.active(MenuWorld::carPanel));
   w.frames();
@@ -195,8 +194,13 @@ TEST(ExitConfirmation, ThePopupTravelsIntoTheLevelAndTheBackKeyOpensItThere) {
   MenuWorld w;
   openMenu(w);
   w.menu().LoadLevel(1);
-  w.runUntil(w.now() + 2.5);
+  w.runUntil(w.now() + 2.0);
+  w.frames(2);
   ASSERT_EQ(w.engine().scenes().activeName(), "1");
+  // The briefing holds the level's time until the level starts.
+  EXPECT_EQ(w.engine().time().timeScale(), 0.0);
+  ASSERT_TRUE(w.at("Canvas/briefPanel/OK").getComponent<platform::Button>()->click());
+  EXPECT_EQ(w.engine().time().timeScale(), 1.0);
   w.engine().input().pressKey("escape");
   w.frames();
   EXPECT_EQ(w.engine().time().timeScale(), 0.0);

@@ -1,5 +1,6 @@
 #include "platform/scene/SceneLoadOperation.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "platform/scene/SceneFile.h"
@@ -55,6 +56,11 @@ SceneLoadOperation::Result SceneLoadOperation::work(std::shared_ptr<Shared> shar
 }
 
 float SceneLoadOperation::progress() const { return activated_ ? 1.0f : shared_->progress.load(); }
+
+float SceneLoadOperation::readiness() const {
+  if (activated_ || isReady()) return 1.0f;
+  return std::clamp(shared_->progress.load() / readyProgress, 0.0f, 1.0f);
+}
 
 bool SceneLoadOperation::isReady() const {
   return !worker_.valid() || worker_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;

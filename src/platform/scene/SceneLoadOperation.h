@@ -36,6 +36,9 @@ public:
 
   /// 0 to 0.9 while the file is read and parsed, 0.9 once it waits for activation, 1 once activated.
   float progress() const;
+  /// The share of the work done, 0 to 1, for a loading bar: 1 once the worker has finished and the
+  /// scene only waits for its activation.
+  float readiness() const;
   /// True once the worker has finished (successfully or not).
   bool isReady() const;
   /// Blocks until the worker has finished.
