@@ -65,10 +65,12 @@ screenshot {0}/pause.png
 TEST_F(ContentRenderTest, MenuLevelHudRadarAndPausePanelShowTheirElements) {
   const Picture menu = shot("menu.png");
   if (menu.rgba.empty()) return;
-  // The main panel's dark backdrop and the orange Play button in the middle (left of its label),
-  // drawn in its normal, lighter button tint.
+  // The main panel's dark backdrop, the red car turning on its stage, and the green Play button
+  // under it (left of its label).
   EXPECT_TRUE(near(0.07f, 0.09f, 0.13f)(menu.at(40, 600)));
-  EXPECT_TRUE(near(0.95f, 0.59f, 0.24f)(menu.at(370, 280)));
+  EXPECT_GT(menu.count(180, 170, 780, 390, [](auto c) { return c[0] > 90 && c[0] > 2 * c[1] && c[0] > 2 * c[2]; }), 2000)
+      << "the car on the stage";
+  EXPECT_TRUE(near(0.2f, 0.66f, 0.34f)(menu.at(220, 470)));
 
   const Picture level = shot("level.png");
   if (level.rgba.empty()) return;
@@ -89,9 +91,10 @@ TEST_F(ContentRenderTest, MenuLevelHudRadarAndPausePanelShowTheirElements) {
 
   const Picture pause = shot("pause.png");
   if (pause.rgba.empty()) return;
-  // Once its interstitial is closed, the pause panel dims the whole level and shows its orange
-  // Resume button above the centre.
-  EXPECT_TRUE(near(0.92f, 0.45f, 0.1f)(pause.at(380, 240)));
+  // Once its interstitial is closed, the pause panel dims the whole level and shows its window
+  // with the green Resume button.
+  EXPECT_TRUE(near(0.2f, 0.66f, 0.34f)(pause.at(345, 240)));
+  EXPECT_TRUE(near(0.12f, 0.14f, 0.2f)(pause.at(200, 300))) << "the window";
   EXPECT_LT(pause.count(200, 90, 400, 140, near(0.55f, 0.75f, 0.95f, 40)), 50) << "the sky is dimmed";
 }
 

@@ -83,7 +83,8 @@ TEST(LoadLevel, SevenLoadsSceneSevenTwoSecondsLaterAndReportsTheStart) {
   pending->waitUntilReady();
   w.frames();
   EXPECT_EQ(w.logged("Loading 2"), std::vector<std::uint64_t>{called + 1});
-  EXPECT_FLOAT_EQ(w.at("Canvas/Mainmenu/Loading/ProgressBack/Progress").getComponent<platform::Image>()->fillAmount, 0.9f);
+  EXPECT_FLOAT_EQ(w.at("Canvas/Mainmenu/Loading/ProgressBack/Progress").getComponent<platform::Image>()->fillAmount, 1.0f)
+      << "the bar is full once the file is read";
 
   w.runUntil(t0 + 2.0 - frameLength);
   EXPECT_EQ(w.engine().scenes().activeName(), "NewMainMenu");
@@ -113,6 +114,43 @@ TEST(StartStuntLevel, LoadsTheChosenSceneTwoSecondsLaterWithoutALevelNumber) {
   EXPECT_EQ(w.engine().scenes().activeName(), "StuntCanyon");
   EXPECT_EQ(play::LevelContainer::statics(w.engine()).instance->currentLevel, 0);
   for (std::size_t i = eventsBefore; i < w.events.size(); ++i) EXPECT_NE(w.events[i].name, "LevelProgression");
+}
+
+// The vehicle panel's one start button goes on to the mission chosen before it: the stunt scene
+// picked on the mission-type panel, or the level grid after Play (which forgets an earlier stunt).
+TEST(CarouselStart, LeadsIntoTheChosenStuntSceneOrToTheGrid) {
+  MenuWorld w;
+  openMenu(w);
+  const std::string start = std::string(MenuWorld::carPanel) + "/VehicleCarousel/StartButton";
+  EXPECT_EQ(w.engine().findByNameIncludingInactive(std::string(MenuWorld::carPanel) + "/StartStunt"), nullptr)
+      << "no second start button";
+  auto pressStart = [&] { ASSERT_TRUE(w.at(start).getComponent<platform::Button>()->click()); };
+
+  ASSERT_TRUE(w.at("Canvas/Mainmenu/MMPanel/MissionsButton").getComponent<platform::Button>()->click());
+  w.frames();
+  ASSERT_TRUE(w.at("Canvas/Mainmenu/LevelTypePanel/StuntCanyon").getComponent<platform::Button>()->click());
+  w.runUntil(w.now() + 1.1);
+  ASSERT_TRUE(w.active(start));
+  pressStart();
+  w.runUntil(w.now() + 1.5);
+  EXPECT_FALSE(w.active(MenuWorld::grid)) << "a stunt does not go by the level grid";
+  w.runUntil(w.now() + 0.5);
+  w.frames(2);  // the scene opens; its briefing then holds the time
+  EXPECT_EQ(w.engine().scenes().activeName(), "StuntCanyon");
+
+  MenuWorld road;
+  openMenu(road);
+  road.menu().SelectLevelType("StuntArena");  // chosen, then left for the road levels
+  road.runUntil(road.now() + 1.1);
+  road.menu().BackToMM();
+  road.runUntil(road.now() + 1.1);
+  road.menu().PlayButton();
+  road.runUntil(road.now() + 5.1);
+  ASSERT_TRUE(road.active(start));
+  ASSERT_TRUE(road.at(start).getComponent<platform::Button>()->click());
+  road.runUntil(road.now() + 2.1);
+  EXPECT_TRUE(road.active(MenuWorld::grid));
+  EXPECT_EQ(road.engine().scenes().activeName(), "NewMainMenu");
 }
 
 TEST(StartStuntLevel, WithoutAChosenSceneStaysOnTheMenuAndSaysWhy) {

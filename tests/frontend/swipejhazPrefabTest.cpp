@@ -1,6 +1,7 @@
 // The game's vehicle carousel prefab (content/prefabs/VehicleCarousel.json) under a menu canvas:
 // every element is laid out, the buttons are bound, and five vehicles can be browsed and bought.
 #include <charconv>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -13,7 +14,9 @@
 #include "platform/base/Clock.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/BuildSettings.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ModelView.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiRect.h"
 #include "play/GameManagerScript.h"
@@ -46,9 +49,22 @@ protected:
       {.types = &app::gameTypes(), .build = platform::BuildSettings::load(TORVANE_CONTENT_DIR), .keepLog = false}};
 };
 
+// Whether `o` belongs to the copy of a vehicle that a card's ModelView draws (not laid out: drawn).
+bool inModel(const platform::Object* o) {
+  for (const platform::Object* p = o; p && p->parent(); p = p->parent())
+    if (const auto* view = p->parent()->getComponent<platform::ModelView>(); view && view->model() == p) return true;
+  return false;
+}
+
 TEST_F(VehicleCarouselPrefab, EveryElementHasARectAndTheListsCoverEveryCard) {
-  for (platform::Object* o : engine().allObjects())
-    EXPECT_NE(o->getComponent<platform::UiRect>(), nullptr) << o->name();
+  int models = 0;
+  for (platform::Object* o : engine().allObjects()) {
+    if (const auto* view = o->parent() ? o->parent()->getComponent<platform::ModelView>() : nullptr; view && view->model() == o)
+      ++models;
+    if (!inModel(o)) {
+      EXPECT_NE(o->getComponent<platform::UiRect>(), nullptr) << o->name();
+    }
+  }
   swipejhaz& c = carousel();
   ASSERT_GE(c.Iterations, 5);
   const auto n = static_cast<std::size_t>(c.Iterations);
@@ -57,6 +73,7 @@ TEST_F(VehicleCarouselPrefab, EveryElementHasARectAndTheListsCoverEveryCard) {
   EXPECT_EQ(c.Armour.size(), n);
   EXPECT_EQ(c.CoinsBuyImages.size(), n);
   EXPECT_EQ(c.CarNames.size(), n);
+  EXPECT_EQ(models, c.Iterations) << "every card shows its vehicle";
   ASSERT_EQ(c.TotalCoins.size(), n);
   for (const std::string& price : c.TotalCoins) {
     int value = -1;
@@ -72,12 +89,16 @@ TEST_F(VehicleCarouselPrefab, EveryElementHasARectAndTheListsCoverEveryCard) {
 
 TEST_F(VehicleCarouselPrefab, TheButtonsBrowseBuyAndStart) {
   engine().prefs().setInt("GetCoins", 600);
+  auto balance = [this] { return object("Canvas/VehicleCarousel/Balance")->getComponent<platform::Text>()->text; };
   ASSERT_TRUE(press("Canvas/VehicleCarousel/NextButton"));
   EXPECT_EQ(carousel().currentIndex, 1);
   EXPECT_TRUE(shown("Canvas/VehicleCarousel/BuyButton"));
   EXPECT_EQ(object("Canvas/VehicleCarousel/BuyButton/Price")->getComponent<platform::Text>()->text, carousel().TotalCoins[1]);
+  EXPECT_EQ(balance(), "600") << "the balance beside the buy button";
   ASSERT_TRUE(press("Canvas/VehicleCarousel/BuyButton"));
   EXPECT_EQ(engine().prefs().getInt("Cars1", 0), 1);
+  EXPECT_EQ(balance(), std::to_string(600 - std::stoi(carousel().TotalCoins[1])));
+  EXPECT_EQ(object("Canvas/VehicleCarousel")->getComponent<platform::AudioSource>()->lastOneShot(), "coin");
   EXPECT_TRUE(shown("Canvas/VehicleCarousel/NewCarUnlocked"));
   EXPECT_TRUE(shown("Canvas/VehicleCarousel/StartButton"));
 
@@ -93,6 +114,41 @@ TEST_F(VehicleCarouselPrefab, TheButtonsBrowseBuyAndStart) {
   EXPECT_EQ(carousel().currentIndex, 1);
   ASSERT_TRUE(press("Canvas/VehicleCarousel/StartButton"));
   EXPECT_EQ(play::GameManagerScript::statics(engine()).CurrentCar_active, 1);
+}
+
+// Each card turns the very vehicle that its index drives in the levels: the same prefab with the
+// same overrides as the level scenes' copy of it (the road levels' cars; the stunt scenes ride a
+// bicycle in the car's colours).
+TEST(VehicleCarouselContent, EachCardShowsTheVehicleTheRoadLevelsDrive) {
+  auto read = [](const std::string& file) {
+    std::ifstream in(std::string(TORVANE_CONTENT_DIR) + "/" + file);
+    return json::parse(in);
+  };
+  const json carousel = read("prefabs/VehicleCarousel.json");
+  for (const char* level : {"1", "5", "10"}) {
+    SCOPED_TRACE(level);
+    const json scene = read(std::string("scenes/") + level + ".json");
+    int cards = 0;
+    for (const json& card : carousel["objects"]) {
+      const std::string id = card.value("id", "");
+      if (id.rfind("Model", 0) != 0) continue;
+      const std::string index = id.substr(5);
+      const json* view = nullptr;
+      for (const json& c : card["components"])
+        if (c["type"] == "ModelView") view = &c;
+      ASSERT_NE(view, nullptr) << id;
+      const json* vehicle = nullptr;
+      for (const json& o : scene["objects"])
+        if (o.value("name", "") == "Vehicle" + index) vehicle = &o;
+      ASSERT_NE(vehicle, nullptr) << "Vehicle" << index;
+      EXPECT_EQ((*view)["prefab"], (*vehicle)["prefab"]) << id;
+      EXPECT_EQ((*view)["overrides"], (*vehicle)["overrides"])
+          << id << ": copy the overrides of Vehicle" << index << " in content/scenes/" << level
+          << ".json (scripts/make-levels, CARS) into its ModelView in content/prefabs/VehicleCarousel.json";
+      ++cards;
+    }
+    EXPECT_EQ(cards, 5);
+  }
 }
 
 }  // namespace

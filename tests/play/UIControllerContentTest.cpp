@@ -97,6 +97,8 @@ TEST_P(LevelOneContent, WiresEveryPanelAndDrivesTheChosenVehicle) {
       {"showCoins", bool(ui->showCoins)},     {"DriftText", bool(ui->DriftText)},
       {"CheckPointUi", bool(ui->CheckPointUi)}, {"RewardVideoPOpup", bool(ui->RewardVideoPOpup)},
       {"VideoNotAvalible", bool(ui->VideoNotAvalible)}, {"TotalStuntsTex", bool(ui->TotalStuntsTex)},
+      {"rewardText", bool(ui->rewardText)},   {"unlockText", bool(ui->unlockText)},
+      {"failTitle", bool(ui->failTitle)},     {"failText", bool(ui->failText)},
   };
   for (const auto& [name, set] : objects) EXPECT_TRUE(set) << name << " is not wired";
   EXPECT_NE(ui->showCoins->getComponentInChildren<platform::Text>(), nullptr);
