@@ -301,6 +301,8 @@ void UIController::showFailure(bool revive) {
   if (reason == "Time's up") what = "The clock ran out before you reached the flag.";
   else if (reason == "Crashed") what = "Your vehicle landed on its roof or its side.";
   else if (reason == "Wrecked") what = "Your vehicle took too much damage.";
+  else if (reason == "In the water") what = "Your vehicle went into the water.";
+  else if (reason == "Ran someone over") what = "Mind the people on the road.";
   else if (reason == "Not enough flips" && gm)
     what = fmt::format("You reached the flag with {} of {} flips.", gm->StuntCompleted, gm->TotalStunt);
   if (revive) what += what.empty() ? "Revive at the last checkpoint." : "\nRevive at the last checkpoint.";

@@ -93,20 +93,20 @@ void VehicleCollision::onContact(const platform::Collision& collision) {
     showHitPoints();
     if (HP == 0) {
       setActive(totalledSplash, true);
-      if (gm) gm->startSequence("LevelFailed");
+      if (gm) gm->FailLevel("Wrecked");
     }
   }
   if (other->compareTag("soldier") && hitSpeed > knockDownSpeed) knockDown(*other);
   if (other->compareTag("Customer") && hitSpeed > knockDownSpeed) {
     knockDown(*other);
     setActive(killedpanel, true);
-    if (gm) gm->startSequence("LevelFailed");
+    if (gm) gm->FailLevel("Ran someone over");
   }
 }
 
 void VehicleCollision::onTriggerEnter(Object& other) {
   play::GameManagerScript* gm = gameManager.get();
-  if (other.compareTag("Water") && gm) gm->startSequence("LevelFailed");
+  if (other.compareTag("Water") && gm) gm->FailLevel("In the water");
   if ((other.compareTag("Target") || other.compareTag("CompleteTag")) && gm) gm->allowTimer = false;
   if (other.compareTag("endtrigger")) setActive(Endtrigger, false);
   props::LookAt* pointer = arrow.get();

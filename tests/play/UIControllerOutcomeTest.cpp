@@ -44,7 +44,9 @@ TEST(UIControllerOutcome, TheFailurePanelSaysWhatEndedTheLevelAndWhetherARevives
       {"Crashed", true, "Crashed", "Your vehicle landed on its roof or its side.\nRevive at the last checkpoint."},
       {"Wrecked", false, "Wrecked", "Your vehicle took too much damage."},
       {"Not enough flips", false, "Not enough flips", "You reached the flag with 1 of 3 flips."},
-      {"Fell in the water", true, "Fell in the water", "Revive at the last checkpoint."},
+      {"In the water", false, "In the water", "Your vehicle went into the water."},
+      {"Ran someone over", false, "Ran someone over", "Mind the people on the road."},
+      {"Out of fuel", true, "Out of fuel", "Revive at the last checkpoint."},
       {"", false, "Level failed", ""},
   };
   for (const Case& c : cases) {
