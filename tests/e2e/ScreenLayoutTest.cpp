@@ -3,9 +3,9 @@
 // something, nothing is cut off by the screen's edge or lies under a banner. The menu's screens
 // (consent, splash, main panel, settings, stunt missions, every card of the carousel, its popups, the
 // level grid, the loading overlay, the quit popup) and, in every level scene, the briefing, the
-// tutorial's hints, the HUD with every notice up at once, the reward popup, pause with its banner
-// and the quit popup over it, failure with and without a revive, completion, the mid-level briefing
-// and the loading overlay. Balances and awards are six digits long, as long as a player's get.
+// tutorial's hints, the HUD with every notice up at once (and a mission's end notices), the reward
+// popup, pause with its banner and the quit popup over it, failure with and without a revive,
+// completion, the mid-level briefing and the loading overlay. Balances and awards are six digits long, as long as a player's get.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -196,6 +196,17 @@ TEST_P(LevelScreens, EveryScreenOfTheLevel) {
   s.frames(1);
   s.check("the HUD with every notice");
   s.show("Canvas/VideoNotAvalible", false);
+
+  // A mission's end notices, each over the plain HUD.
+  for (const char* notice : {"Totalled", "Killed"}) {
+    const std::string path = std::string("Canvas/InGameUI/") + notice;
+    if (!s.engine().findByNameIncludingInactive(path)) continue;
+    for (const char* other : {"CheckPointUi", "extraTime", "stunt"}) s.show(std::string("Canvas/InGameUI/") + other, false);
+    s.show(path);
+    s.frames(1);
+    s.check(std::string("the HUD's ") + notice + " notice");
+    s.show(path, false);
+  }
 
   ui.WatchVideo("showpopup");
   s.frames(1);

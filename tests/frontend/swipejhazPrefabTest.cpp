@@ -125,7 +125,7 @@ TEST(VehicleCarouselContent, EachCardShowsTheVehicleTheRoadLevelsDrive) {
     return json::parse(in);
   };
   const json carousel = read("prefabs/VehicleCarousel.json");
-  for (const char* level : {"1", "5", "10"}) {
+  for (const char* level : {"1", "4", "10"}) {
     SCOPED_TRACE(level);
     const json scene = read(std::string("scenes/") + level + ".json");
     int cards = 0;

@@ -14,6 +14,7 @@
 #include "platform/camera/FollowPose.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/HingeJoint.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "play/GameManagerScript.h"
@@ -97,6 +98,9 @@ INSTANTIATE_TEST_SUITE_P(Levels, MissionLevelContent,
 TEST(MissionLevelContentTest, TheTrailerIsHitchedToItsTruckOnceTheTruckIsDriven) {
   platform::tests::TestEngine run{{.types = &app::gameTypes(), .build = platform::BuildSettings::load(kContent)}};
   ASSERT_TRUE(run.engine().openFirstScene("3"));
+  run.frames(1);
+  // The briefing holds the level (and its physics) until the level starts.
+  run.engine().findByName("Canvas/briefPanel/OK")->getComponent<platform::Button>()->click();
   run.frames(2);
   platform::Object* trailer = run.engine().findByName("Truck/Trailer");
   ASSERT_NE(trailer, nullptr);
