@@ -25,9 +25,12 @@
 #include "app/registerAll.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
+#include "platform/core/Object.h"
 #include "platform/render/FrameStats.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/BuildSettings.h"
+#include "platform/ui/Button.h"
+#include "play/UIController.h"
 
 namespace {
 
@@ -183,12 +186,18 @@ SceneOpener built(Json scene) {
   };
 }
 
-/// A scene of the game's catalogue. In a level the player holds the throttle from the start, so
-/// the vehicle drives over the track while the frames are timed.
+/// A scene of the game's catalogue. In a level the player starts it from the briefing (which holds
+/// the clock and the physics until then) and holds the throttle, so the vehicle drives over the track
+/// while the frames are timed.
 SceneOpener catalogue(std::string name) {
   return [name = std::move(name)](platform::Engine& engine) {
     if (!engine.openFirstScene(name)) return false;
-    if (name != "NewMainMenu") engine.input().hold(platform::Input::throttle, 1.0f);
+    if (name == "NewMainMenu") return true;
+    // As on any start after the first of a run: no control tutorial, which would stop the time.
+    play::UIController::statics(engine).tut = false;
+    if (platform::Object* start = engine.findByName("Canvas/briefPanel/OK"))
+      if (auto* button = start->getComponent<platform::Button>()) button->click();
+    engine.input().hold(platform::Input::throttle, 1.0f);
     return true;
   };
 }
