@@ -23,7 +23,8 @@ void Renderer::drawModelView(const ModelView& view, float x0, float y0, float x1
   const Object* root = view.model();
   const int vx = static_cast<int>(std::lround(x0)), vy = static_cast<int>(std::lround(y0));
   const int vw = static_cast<int>(std::lround(x1)) - vx, vh = static_cast<int>(std::lround(y1)) - vy;
-  if (!root || vw <= 0 || vh <= 0) return;
+  // Cards slid off the screen (the carousel's others) cost nothing.
+  if (!root || vw <= 0 || vh <= 0 || vx >= size.x || vy >= size.y || vx + vw <= 0 || vy + vh <= 0) return;
   Gl& gl = *gl_;
 
   // The meshes of the copy, in the copy root's own space. Its inactive root is what keeps it inert;
