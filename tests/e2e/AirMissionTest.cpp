@@ -177,8 +177,8 @@ get @GameManagerScript GameManagerScript.Vehicle
   const float z = g[4]["position"][2].get<float>();
   EXPECT_GT(z, 1060.0f) << "on the second runway";
   EXPECT_LT(z, 1260.0f);
-  // The tutorial, the orders, the completion screen.
-  EXPECT_EQ(run.pauses(), 3);
+  // The level's briefing, the tutorial, the orders, the completion screen.
+  EXPECT_EQ(run.pauses(), 4);
   EXPECT_EQ(run.logged("UiComplete"), 1);
   EXPECT_EQ(run.logged("PlaneHit"), 0);
   EXPECT_FALSE(run.failed());

@@ -123,9 +123,10 @@ TEST_F(PopupReachTest, TheMenusPopupsTakeTheFocusAndAnswerTheKeys) {
 
   ASSERT_NO_FATAL_FAILURE(choose("MMPanel/SettingsButton"));
   seconds(0.5);
-  EXPECT_EQ(reached(), (Names{"SettingsPanel/Low", "SettingsPanel/Close"})) << "the settings (High is the setting already)";
+  EXPECT_EQ(reached(), (Names{"SettingsPanel/Low", "SettingsPanel/Ghost", "SettingsPanel/Close"}))
+      << "the settings (High is the setting already)";
   ASSERT_NO_FATAL_FAILURE(choose("SettingsPanel/Low"));
-  EXPECT_EQ(reached(), (Names{"SettingsPanel/High", "SettingsPanel/Close"}));
+  EXPECT_EQ(reached(), (Names{"SettingsPanel/High", "SettingsPanel/Ghost", "SettingsPanel/Close"}));
   ASSERT_NO_FATAL_FAILURE(choose("SettingsPanel/Close"));
   seconds(0.5);
 

@@ -41,7 +41,8 @@ TEST_P(CompletionAgainstBest, ShowsTheRunsTimeTheBestAndMarksANewBest) {
   scene["objects"].push_back({{"id", BestTime}, {"name", "BestTime"}, {"parent", Complete}, {"components", {{{"type", "Text"}}}}});
   scene["objects"].push_back({{"id", NewBest}, {"name", "NewBest"}, {"parent", Complete}, {"active", false}, {"components", json::array()}});
   game.openLevel("4", scene);
-  game.seconds(2.0 - 1.0 / 60);  // with the first frame: 2 s, 100 steps of the clock
+  game.ui().HintOk();  // the briefing holds the clock until the level starts
+  game.seconds(2.0);   // 2 s, 100 steps of the clock
   ASSERT_DOUBLE_EQ(game.engine().findByType<GameManagerScript>()->clockRunSeconds(), 2.0);
 
   game.ui().LevelComlete();
