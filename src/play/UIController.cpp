@@ -299,7 +299,8 @@ void UIController::showFailure(bool revive) {
   const std::string reason = gm ? gm->failureReason() : std::string();
   std::string what;
   if (reason == "Time's up") what = "The clock ran out before you reached the flag.";
-  else if (reason == "Crashed") what = "Your vehicle landed on its roof or its side.";
+  else if (reason == "Crashed") what = "Your vehicle hit the ground the wrong way up, or too hard.";
+  else if (reason == "Wrong runway") what = "That airfield is closed: land where the orders say.";
   else if (reason == "Wrecked") what = "Your vehicle took too much damage.";
   else if (reason == "In the water") what = "Your vehicle went into the water.";
   else if (reason == "Ran someone over") what = "Mind the people on the road.";

@@ -85,7 +85,7 @@ void PlaneCollisions::onTriggerStay(platform::Object& other) {
   }
   if (other.compareTag("FalseRunway")) {
     show(LFailWrong, true);
-    startOnHost("LevelFailed");
+    if (play::GameManagerScript* gm = levelHost()) gm->FailLevel("Wrong runway");
   }
 }
 
@@ -103,7 +103,7 @@ void PlaneCollisions::onContact(const platform::Collision& collision) {
   show(explosionParticle, true);
   if (auto* audio = getComponent<platform::AudioSource>(); audio && !explosionSound.empty())
     audio->playOneShot(explosionSound);
-  startOnHost("LevelFailed");
+  if (play::GameManagerScript* gm = levelHost()) gm->FailLevel("Crashed");
 }
 
 void PlaneCollisions::reflect(platform::TypeBuilder<PlaneCollisions>& t) {

@@ -41,7 +41,8 @@ TEST(UIControllerOutcome, TheFailurePanelSaysWhatEndedTheLevelAndWhetherARevives
   };
   const Case cases[] = {
       {"Time's up", false, "Time's up", "The clock ran out before you reached the flag."},
-      {"Crashed", true, "Crashed", "Your vehicle landed on its roof or its side.\nRevive at the last checkpoint."},
+      {"Crashed", true, "Crashed", "Your vehicle hit the ground the wrong way up, or too hard.\nRevive at the last checkpoint."},
+      {"Wrong runway", false, "Wrong runway", "That airfield is closed: land where the orders say."},
       {"Wrecked", false, "Wrecked", "Your vehicle took too much damage."},
       {"Not enough flips", false, "Not enough flips", "You reached the flag with 1 of 3 flips."},
       {"In the water", false, "In the water", "Your vehicle went into the water."},
