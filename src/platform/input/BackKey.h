@@ -4,11 +4,14 @@
 // reaches a popup hidden behind an ad.
 #pragma once
 
+#include <functional>
+
 namespace platform {
 
 class Engine;
 
-/// Presses the back key once.
-void pressBackKey(Engine& engine);
+/// Presses the back key once. `beforeClosingAd` is called just before it closes an ad (the input
+/// router tells the run recorder so). True when it closed an ad.
+bool pressBackKey(Engine& engine, const std::function<void()>& beforeClosingAd = {});
 
 }  // namespace platform

@@ -130,7 +130,7 @@ void InputRouter::keyDown(const SDL_KeyboardEvent& key) {
   }
   if (key.repeat) return;
   if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) {
-    pressBackKey(engine_);
+    pressBackKey(engine_, [this] { adClosed.notify(); });
   } else if (k == SDLK_RETURN || k == SDLK_KP_ENTER || k == SDLK_SPACE) {
     clickFocused();
   } else if (k == SDLK_TAB) {
@@ -341,7 +341,7 @@ void InputRouter::controllerButton(const SDL_ControllerButtonEvent& b, bool down
   if (!down) return;
   switch (b.button) {
     case SDL_CONTROLLER_BUTTON_A: clickFocused(); break;
-    case SDL_CONTROLLER_BUTTON_B: pressBackKey(engine_); break;
+    case SDL_CONTROLLER_BUTTON_B: pressBackKey(engine_, [this] { adClosed.notify(); }); break;
     case SDL_CONTROLLER_BUTTON_DPAD_UP: moveFocus({0, 1}); break;
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN: moveFocus({0, -1}); break;
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT: moveFocus({-1, 0}); break;

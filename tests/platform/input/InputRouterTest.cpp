@@ -555,6 +555,8 @@ TEST_F(InputRouterTest, TheBackKeyClosesAnOpenFullScreenAdAndNothingBehindIt) {
   ad->loadAd(AdRequest());
   ad->show();
   ASSERT_TRUE(ad->isOpen());
+  int told = 0;  // the run recorder writes down each closed ad
+  router().adClosed.add([&] { ++told; });
   for (Uint8 back : {Uint8(0), Uint8(1)}) {
     SCOPED_TRACE(back ? "gamepad B" : "Escape");
     if (back) {
@@ -568,6 +570,7 @@ TEST_F(InputRouterTest, TheBackKeyClosesAnOpenFullScreenAdAndNothingBehindIt) {
     pumpAndFrame();
     EXPECT_FALSE(ad->isOpen()) << "the back key dismisses the ad";
     EXPECT_FALSE(input().keyDown("escape")) << "and goes no further";
+    EXPECT_EQ(told, back + 1);
   }
   tap(SDLK_ESCAPE);
   pumpAndFrame();
