@@ -6,6 +6,8 @@ same files. Usage: tools/make_icons.py [output folder]
 
   Coin   the coin beside every coin balance, price and reward: a gold disc with a darker rim and
          a raised five-pointed star.
+  Chevron  one tile of the direction sign by the start: an orange arrow head pointing right on a
+         dark board; the sign repeats and scrolls it.
 """
 import math
 import os
@@ -92,11 +94,37 @@ def coin(size=64):
     return size, size, rows
 
 
+def chevron(size=64):
+    # The arrow head: a bar bent at the tile's middle, pointing to +x.
+    t = size * 0.16
+    points = [(size * 0.22, size * 0.1), (size * 0.22 + t, size * 0.1), (size * 0.72, size * 0.5),
+              (size * 0.22 + t, size * 0.9), (size * 0.22, size * 0.9), (size * 0.72 - t, size * 0.5)]
+
+    def colour(x, y):
+        return (255, 150, 30) if inside_polygon(x, y, points) else (30, 32, 40)
+
+    rows = []
+    n = SAMPLES * SAMPLES
+    for py in range(size):
+        row = []
+        for px in range(size):
+            acc = [0.0, 0.0, 0.0]
+            for sy in range(SAMPLES):
+                for sx in range(SAMPLES):
+                    col = colour(px + (sx + 0.5) / SAMPLES, py + (sy + 0.5) / SAMPLES)
+                    for k in range(3):
+                        acc[k] += col[k]
+            row.append((int(acc[0] / n), int(acc[1] / n), int(acc[2] / n), 255))
+        rows.append(row)
+    return size, size, rows
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "content", "textures")
     os.makedirs(folder, exist_ok=True)
     write_png(os.path.join(folder, "Coin.png"), *coin())
+    write_png(os.path.join(folder, "Chevron.png"), *chevron())
 
 
 if __name__ == "__main__":
