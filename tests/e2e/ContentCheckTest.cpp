@@ -1,17 +1,23 @@
 // The shipped content as the game reads it: every scene of the catalogue opens with the game's own
 // types (an unknown type or field, or a reference to an object that is not there, refuses the
 // scene), and every tag an object carries is one that some rule of the game reads, so a mistyped
-// tag ("Explosve") cannot sit in a level doing nothing.
+// tag ("Explosve") cannot sit in a level doing nothing; and every component the game builds sits in
+// some shipped scene, so none is left written, tested and never played.
 #include <map>
 #include <set>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
 
 #include <gtest/gtest.h>
 
 #include "app/registerAll.h"
+#include "app/registerPlatform.h"
 #include "platform/TestEngine.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/scene/BuildSettings.h"
 
 namespace {
@@ -40,26 +46,64 @@ const std::map<std::string, const char*> kTagsRead = {
     {"FalseRunway", "the plane's wrong runway"},
     {"briefpoint", "the plane's mid-flight orders"},
     {"RadarPoint", "the screen radar of the plane level (its EnemyTag list)"},
+    {"Bullet", "the plane's collisions (projectiles pass through)"},
 };
 
-TEST(ContentCheckTest, EverySceneOpensAndCarriesOnlyTagsThatARuleReads) {
+/// Opens every scene of the catalogue and calls `visit` with each and its engine.
+template <class Visit>
+void forEveryScene(Visit&& visit) {
   const platform::BuildSettings build = platform::BuildSettings::load(TORVANE_CONTENT_DIR);
   ASSERT_GT(build.scenes.size(), 1u);
-  std::set<std::string> seen;
   for (const platform::SceneEntry& scene : build.scenes) {
     platform::tests::TestEngine run({.types = &app::gameTypes(), .build = build, .keepLog = false});
     ASSERT_TRUE(run.engine().openFirstScene(scene.name)) << scene.name << " does not open";
-    for (const platform::Object* o : run.engine().allObjects()) {
+    visit(scene, run.engine());
+  }
+}
+
+TEST(ContentCheckTest, EverySceneOpensAndCarriesOnlyTagsThatARuleReads) {
+  std::set<std::string> seen;
+  forEveryScene([&](const platform::SceneEntry& scene, platform::Engine& engine) {
+    for (const platform::Object* o : engine.allObjects()) {
       const std::string& tag = o->tag();
       if (tag.empty() || tag == "Untagged") continue;
       seen.insert(tag);
       EXPECT_TRUE(kTagsRead.count(tag)) << scene.name << ": object \"" << o->name() << "\" is tagged \"" << tag
                                         << "\", which no rule reads";
     }
-  }
+  });
   // The combat levels and their hazards are in the content, not only in the rules.
   for (const char* tag : {"Player", "Enemy", "Explosive", "Health", "Props", "CompleteTag", "Terrain"})
     EXPECT_TRUE(seen.count(tag)) << "no shipped scene has an object tagged " << tag;
+}
+
+/// Menu components that wait for their place in the menu scene: the ad call of scene events, the
+/// simpler menu controller (it would set the time scale under the consent dialog) and the loading
+/// hint (nothing in the menu starts its hint sequence yet). Each must leave this list the day a
+/// scene uses it.
+const std::set<std::string> kAwaitingTheMenu = {"AdsCall", "MainMenuController", "hintLoading"};
+
+// The game's own components (the engine's packages aside): each is placed in at least one shipped
+// scene or in a prefab that one of them uses, live or as a template its scene copies from.
+TEST(ContentCheckTest, EveryComponentTheGameBuildsIsPlacedInAShippedScene) {
+  platform::TypeRegistry engineTypes;
+  platform::registerPlatform(engineTypes);
+  std::set<std::string> placed;
+  forEveryScene([&](const platform::SceneEntry&, platform::Engine& engine) {
+    for (const platform::Object* o : engine.allObjects())
+      for (const auto& c : o->components()) {
+        const platform::Component& component = *c;
+        if (const platform::TypeInfo* type = app::gameTypes().find(std::type_index(typeid(component))))
+          placed.insert(type->name);
+      }
+  });
+  for (const platform::TypeInfo* type : app::gameTypes().all()) {
+    if (engineTypes.find(type->name)) continue;
+    if (kAwaitingTheMenu.count(type->name))
+      EXPECT_FALSE(placed.count(type->name)) << type->name << " is placed now: take it off the waiting list";
+    else
+      EXPECT_TRUE(placed.count(type->name)) << type->name << " is built but no shipped scene uses it";
+  }
 }
 
 }  // namespace

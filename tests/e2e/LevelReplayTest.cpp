@@ -1,7 +1,8 @@
 // The grid's levels played as a player plays them: each replay in tests/e2e/replays is a script of
 // held controls and presses only, run through the real game binary on real physics. A winning
-// replay reaches the completion screen with the clock to spare, earns the level's 100 coins and
-// unlocks the next level; a losing one reaches the failure screen and stores nothing.
+// replay reaches the completion screen with the clock to spare, earns the level's 100 coins (and the
+// coin awards it drives through) and unlocks the next level; a losing one reaches the failure screen
+// and stores nothing but the awards it took on its way.
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -22,6 +23,7 @@ struct Replay {
   int level;  // 0 for a stunt scene, which unlocks no level
   bool wins;
   float clock;  // the level's clock, seconds
+  int awards = 0;  // coins of the coin awards the run drives through (paid when taken, won or not)
 };
 
 void PrintTo(const Replay& r, std::ostream* os) { *os << r.file; }
@@ -73,7 +75,7 @@ TEST_P(LevelReplayTest, PlaysToItsEnd) {
   if (r.wins) {
     EXPECT_TRUE(logged(out, "UiComplete")) << "the completion screen";
     EXPECT_FALSE(logged(out, "Level0 Failed"));
-    EXPECT_EQ(prefs.value("GetCoins", 0), 100);
+    EXPECT_EQ(prefs.value("GetCoins", 0), 100 + r.awards);
     if (r.level > 0) EXPECT_EQ(prefs.value("LevelsUnlocked", 0), r.level + 1) << "the next level is open";
     else EXPECT_FALSE(prefs.contains("LevelsUnlocked")) << prefs.dump();
     // Fair but tight: the replay, played as well as we can, uses most of the clock but not all.
@@ -84,14 +86,14 @@ TEST_P(LevelReplayTest, PlaysToItsEnd) {
   } else {
     EXPECT_TRUE(logged(out, "Level0 Failed")) << "the failure screen";
     EXPECT_FALSE(logged(out, "UiComplete"));
-    EXPECT_FALSE(prefs.contains("GetCoins")) << prefs.dump();
+    EXPECT_EQ(prefs.value("GetCoins", 0), r.awards) << prefs.dump();
     EXPECT_FALSE(prefs.contains("LevelsUnlocked")) << prefs.dump();
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Grid, LevelReplayTest,
-                         ::testing::Values(Replay{"1-win.script", 1, true, 12}, Replay{"1-fail.script", 1, false, 12},
-                                           Replay{"2-win.script", 2, true, 29}, Replay{"2-fail.script", 2, false, 29},
+                         ::testing::Values(Replay{"1-win.script", 1, true, 12, 25}, Replay{"1-fail.script", 1, false, 12, 25},
+                                           Replay{"2-win.script", 2, true, 29, 25}, Replay{"2-fail.script", 2, false, 29},
                                            Replay{"4-win.script", 4, true, 41}, Replay{"4-fail.script", 4, false, 41},
                                            Replay{"6-win.script", 6, true, 21}, Replay{"6-fail.script", 6, false, 21},
                                            Replay{"8-win.script", 8, true, 60}, Replay{"8-fail.script", 8, false, 60},

@@ -120,16 +120,19 @@ struct Replay {
   std::string probe;
   std::string key;
   json expected;
+  float clock = 0;  // a winner's level clock, seconds: the run must use most of it, but not all
 };
 
 void PrintTo(const Replay& r, std::ostream* os) { *os << r.name; }
 
 class MissionReplayTest : public ::testing::TestWithParam<Replay> {};
 
+const char* const kClockLine = "get @GameManagerScript GameManagerScript.Level_clockTime";
+
 TEST_P(MissionReplayTest, HeldControlsOnlyWinOrLoseTheLevel) {
   const Replay& r = GetParam();
   platform::tests::TempDir dir;
-  const std::string script = startLevel(r.level) + r.drive + r.probe + "\n";
+  const std::string script = startLevel(r.level) + r.drive + r.probe + "\n" + kClockLine + "\n";
   const std::vector<json> out = e2e::play(dir / "data", script);
   ASSERT_FALSE(out.empty()) << "the game binary printed nothing";
   EXPECT_TRUE(errors(out).empty()) << errors(out).front().dump();
@@ -137,19 +140,25 @@ TEST_P(MissionReplayTest, HeldControlsOnlyWinOrLoseTheLevel) {
   EXPECT_EQ(loggedContaining(out, "Failed"), !r.wins);
   const json value = reply(out, lineOf(script, r.probe));
   EXPECT_EQ(r.key.empty() ? value : value.value(r.key, json()), r.expected) << r.probe << ": " << value.dump();
+  if (r.wins) {
+    // The clock stops at the end event; what it has left says how tight it is.
+    const float used = r.clock - reply(out, lineOf(script, kClockLine)).get<float>();
+    EXPECT_LE(used, 0.75f * r.clock) << "the winner took " << used << " s of " << r.clock;
+    EXPECT_GE(used, 0.5f * r.clock) << "the clock is loose: " << used << " s of " << r.clock;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Levels, MissionReplayTest,
     ::testing::Values(
         // Through all three gates: the arrow points at the dock bay.
-        Replay{"TransportParksInTheDockBay", "3", transportWin, true, "get Arrow LookAt.i", "", 3},
+        Replay{"TransportParksInTheDockBay", "3", transportWin, true, "get Arrow LookAt.i", "", 3, 50},
         // Full throttle from the start reaches the crossing as the customer steps onto the road.
         Replay{"TransportRunsOverTheCustomer", "3", "hold throttle 1\nwait 16\n", false,
                "get Canvas/InGameUI/Killed", "active", true},
         // The truck took over from the bike and parked.
         Replay{"ParkingHandsOverAndParksTheTruck", "5", parkingWin, true, "get @GameManagerScript GameManagerScript.currentPickup",
-               "", 1},
+               "", 1, 26},
         // Full throttle rides past the bay into the warehouse wall; the clock runs out on the bike.
         Replay{"ParkingRidesPastTheBayAndRunsOutOfTime", "5", "hold throttle 1\nwait 46\n", false,
                "get @GameManagerScript GameManagerScript.currentPickup", "", 0}),
