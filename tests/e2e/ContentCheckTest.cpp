@@ -77,11 +77,11 @@ TEST(ContentCheckTest, EverySceneOpensAndCarriesOnlyTagsThatARuleReads) {
     EXPECT_TRUE(seen.count(tag)) << "no shipped scene has an object tagged " << tag;
 }
 
-/// Menu components that wait for their place in the menu scene: the ad call of scene events, the
-/// simpler menu controller (it would set the time scale under the consent dialog) and the loading
-/// hint (nothing in the menu starts its hint sequence yet). Each must leave this list the day a
-/// scene uses it.
-const std::set<std::string> kAwaitingTheMenu = {"AdsCall", "MainMenuController", "hintLoading"};
+/// Menu components that wait for their place in the menu scene: the ad call of scene events (no
+/// screen yet asks for the placements it would show) and the simpler menu controller (at the start
+/// of the menu it would set the time scale under the consent dialog). Each must leave this list the
+/// day a scene uses it.
+const std::set<std::string> kAwaitingTheMenu = {"AdsCall", "MainMenuController"};
 
 // The game's own components (the engine's packages aside): each is placed in at least one shipped
 // scene or in a prefab that one of them uses, live or as a template its scene copies from.

@@ -73,6 +73,12 @@ void Event::call(const Arg* override) const {
     const TypeInfo* type = target->engine().types().find(b.type);
     const OperationInfo* op = type ? type->operation(b.operation) : nullptr;
     Component* component = type ? target->getComponent(*type) : nullptr;
+    // A name that is no operation may be a sequence the scene starts by name; the component says
+    // in its log line if it cannot (an inactive object, an argument that does not fit).
+    if (!op && component && type->sequence(b.operation)) {
+      component->startSequence(b.operation, arg);
+      continue;
+    }
     if (!op || !component) {
       target->engine().log().write(
           fmt::format("Event: \"{}\" has no {}.{} to call", target->name(), b.type, b.operation));
@@ -128,13 +134,16 @@ bool Codec<Event>::read(Event& e, const Json& j, FieldContext& c, std::string& e
       const TypeInfo* type = c.types() ? c.types()->find(b.type) : nullptr;
       if (!type) return fail(fmt::format("unknown component type \"{}\"", b.type));
       const OperationInfo* op = type->operation(b.operation);
-      if (!op) return fail(fmt::format("{} has no operation \"{}\"", b.type, b.operation));
+      const SequenceInfo* sequence = op ? nullptr : type->sequence(b.operation);
+      if (!op && !sequence)
+        return fail(fmt::format("{} has no operation or sequence \"{}\"", b.type, b.operation));
+      const ArgKind takes = op ? op->arg : sequence->arg;
       Arg probe = b.arg;
-      if (fitArg(op->arg, probe)) b.arg = probe;
+      if (fitArg(takes, probe)) b.arg = probe;
       // A binding without an argument leaves it to the caller (a control binding passes the new
       // value); one with an argument of the wrong kind is an error.
       else if (argKindOf(b.arg) != ArgKind::None)
-        return fail(fmt::format("{}.{} takes {}", b.type, b.operation, argKindName(op->arg)));
+        return fail(fmt::format("{}.{} takes {}", b.type, b.operation, argKindName(takes)));
     }
     out.bindings.push_back(std::move(b));
   }

@@ -23,7 +23,8 @@ struct EventBinding {
 };
 
 /// An event whose callbacks are bound in scene data; each binding passes its own fixed argument
-/// unless the caller supplies one.
+/// unless the caller supplies one. A binding names an operation of its component, or else one of
+/// its named sequences, which the call starts (the scene starting a sequence by name).
 class Event {
 public:
   std::vector<EventBinding> bindings;

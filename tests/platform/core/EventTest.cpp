@@ -1,6 +1,9 @@
 // Editor-bound events: bindings read from a scene and called in order, targets that are gone,
-// argument conversion and the object binding "Object"/"SetActive".
+// argument conversion, the object binding "Object"/"SetActive" and bindings that start a named
+// sequence.
 #include "platform/core/Event.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +126,34 @@ TEST_F(EventTest, ACallbackMayDestroyOrDeactivateALaterTarget) {
   e.invoke();
   EXPECT_EQ(calls(), (Lines{"B:Fire", "B:Add 1"}));
   EXPECT_FALSE(d->activeSelf());
+}
+
+// The scene starts a component's sequence by name through a binding, with the binding's argument;
+// a name that is neither an operation nor a sequence refuses the scene.
+TEST(EventSequenceTest, ABindingThatNamesASequenceStartsItAndAnUnknownNameRefusesTheScene) {
+  EngineHarness h;
+  ASSERT_TRUE(h.open("1", R"({"objects": [
+    {"id": 1, "name": "Caller", "components": [{"type": "Probe", "onFire": [
+      {"target": 2, "type": "Probe", "op": "Wait", "arg": 0.5}, {"target": 2, "type": "Probe", "op": "Fire"}]}]},
+    {"id": 2, "name": "B", "components": [{"type": "Probe"}]}
+  ]})"_json));
+  Probe* caller = h.engine().findByName("Caller")->getComponent<Probe>();
+  h.frames(1);
+  h.hooks().clear();
+  caller->onFire.invoke();
+  auto has = [&](const std::string& line) { return std::find(h.hooks().begin(), h.hooks().end(), line) != h.hooks().end(); };
+  EXPECT_TRUE(has("B:Wait begin"));
+  EXPECT_TRUE(has("B:Fire")) << "the call goes on to the next binding while the sequence waits";
+  h.frames(24);  // 0.4 s at the harness's 60 frames a second
+  EXPECT_FALSE(has("B:Wait end"));
+  h.frames(12);
+  EXPECT_TRUE(has("B:Wait end")) << "it waited the binding's half second";
+
+  EngineHarness refused;
+  EXPECT_FALSE(refused.open("1", R"({"objects": [
+    {"id": 1, "name": "Caller", "components": [{"type": "Probe", "onFire": [{"target": 1, "type": "Probe", "op": "Nope"}]}]}
+  ]})"_json));
+  EXPECT_TRUE(refused.logged({"no operation or sequence", "Nope"}));
 }
 
 }  // namespace
