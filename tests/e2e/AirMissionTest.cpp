@@ -87,6 +87,14 @@ Outcome play(const std::string& script) {
   return Outcome{e2e::play(dir / "data", script)};
 }
 
+/// A winner's clock, stopped by the end event with `left` seconds of `clock`: fair but tight, the
+/// run uses most of it but not all.
+void expectTightClock(float left, float clock) {
+  const float used = clock - left;
+  EXPECT_LE(used, 0.75f * clock) << "the winner took " << used << " s of " << clock;
+  EXPECT_GE(used, 0.5f * clock) << "the clock is loose: " << used << " s of " << clock;
+}
+
 // ---- level 7: the helicopter ----
 
 TEST(HelicopterLevelTest, BrakingAtTheDropBackingUpToTheRailAndFlooringItJumpsTheRavineToTheFlag) {
@@ -106,11 +114,13 @@ wait 12
 get @GameManagerScript GameManagerScript.Vehicle
 get Helicopter
 get LandingZone
+get @GameManagerScript GameManagerScript.Level_clockTime
 )");
   ASSERT_FALSE(run.out.empty()) << "the game binary printed nothing";
   EXPECT_TRUE(run.errors().empty()) << run.errors().front().dump();
   std::vector<json> g = run.gets();
-  ASSERT_EQ(g.size(), 9u);
+  ASSERT_EQ(g.size(), 10u);
+  expectTightClock(g[9].get<float>(), 50);
   EXPECT_TRUE(g[0]["activeInHierarchy"].get<bool>()) << "the car hangs under the helicopter that took off";
   EXPECT_GT(g[0]["position"][1].get<float>(), 8.0f) << "over the gorge";
   EXPECT_NE(g[1]["rotation"], g[3]["rotation"]) << "the main rotor turns";
@@ -165,11 +175,13 @@ get RunwayMarker
 get RunwayZone
 get Canvas/WrongRunway
 get @GameManagerScript GameManagerScript.Vehicle
+get @GameManagerScript GameManagerScript.Level_clockTime
 )");
   ASSERT_FALSE(run.out.empty()) << "the game binary printed nothing";
   EXPECT_TRUE(run.errors().empty()) << run.errors().front().dump();
   const std::vector<json> g = run.gets();
-  ASSERT_EQ(g.size(), 5u);
+  ASSERT_EQ(g.size(), 6u);
+  expectTightClock(g[5].get<float>(), 70);
   EXPECT_FALSE(g[0]["activeInHierarchy"].get<bool>()) << "the orders took the first airfield off the radar";
   EXPECT_TRUE(g[1]["activeInHierarchy"].get<bool>()) << "and put the second one on it";
   EXPECT_FALSE(g[2]["activeInHierarchy"].get<bool>()) << "the runway's zone goes with the landing";
