@@ -341,6 +341,7 @@ bool AdsManager::RewardedCallByEnumIndex(Placeholder::RewardedAdNetwork adIndex,
 
 bool AdsManager::ShowRewardedAdmob(int sceneIndex) {
   if (rewardBasedVideo && rewardBasedVideo->isLoaded()) {
+    rewardedShowStarted();
     rewardBasedVideo->show();
     adfail = false;
     return true;
@@ -359,6 +360,7 @@ bool AdsManager::ShowAdRewardedKestrel(int sceneIndex) {
   };
   KestrelAds& kestrel = engine().service<KestrelAds>();
   if (kestrel.isReady("rewardedVideo")) {
+    rewardedShowStarted();
     kestrel.show("rewardedVideo", std::move(options));
     adfail = false;
     return true;
@@ -375,10 +377,23 @@ bool AdsManager::ShowRewardedAdIronsource(int sceneIndex) {
   return CallRewardedAd(sceneIndex, true);
 }
 
+void AdsManager::rewardedShowStarted() { rewardedShowing_ = true; }
+
+void AdsManager::rewardedShowEnded(bool paid) {
+  if (!std::exchange(rewardedShowing_, false)) return;
+  rewardedVideoEnded.notify(paid);
+}
+
 void AdsManager::AdCallbackhanler(int result) {
   switch (result) {
-    case static_cast<int>(platform::KestrelShowResult::Failed): log("Ad failed"); break;
-    case static_cast<int>(platform::KestrelShowResult::Skipped): log("Ad Skipped"); break;
+    case static_cast<int>(platform::KestrelShowResult::Failed):
+      log("Ad failed");
+      rewardedShowEnded(false);
+      break;
+    case static_cast<int>(platform::KestrelShowResult::Skipped):
+      log("Ad Skipped");
+      rewardedShowEnded(false);
+      break;
     case static_cast<int>(platform::KestrelShowResult::Finished):
       RewardedAdCompletedCallback();
       log("Ad Finished. Rewarding player...");
@@ -391,6 +406,7 @@ void AdsManager::RewardedAdCompletedCallback() {
   log("Reward Given");
   if (platform::Object* debug = engine().findByName("DebugText"))
     if (auto* text = debug->getComponent<platform::Text>()) text->text = "Reward Given";
+  rewardedShowEnded(true);
 }
 
 void AdsManager::HandleRewardBasedVideoLoaded() { log("HandleRewardBasedVideoLoaded event received"); }
@@ -403,7 +419,11 @@ void AdsManager::HandleRewardBasedVideoOpened() { log("HandleRewardBasedVideoOpe
 
 void AdsManager::HandleRewardBasedVideoStarted() { log("HandleRewardBasedVideoStarted event received"); }
 
-void AdsManager::HandleRewardBasedVideoClosed() { log("HandleRewardBasedVideoClosed event received"); }
+void AdsManager::HandleRewardBasedVideoClosed() {
+  log("HandleRewardBasedVideoClosed event received");
+  // After a finished video the reward came first and this finds nothing showing.
+  rewardedShowEnded(false);
+}
 
 void AdsManager::HandleRewardBasedVideoRewarded(const platform::AdReward& reward) {
   RewardedAdCompletedCallback();

@@ -10,6 +10,7 @@
 
 #include "platform/ads/AdRequest.h"
 #include "platform/base/Handle.h"
+#include "platform/base/ListenerList.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Sequence.h"
@@ -98,6 +99,12 @@ public:
   /// The SDK's rewarded-video object, taken at `Initialize` (owned by the SDK service; null before).
   platform::AdmobRewardedVideo* rewardBasedVideo = nullptr;
 
+  /// How the rewarded video that `ShowRewardedVideo` started ended: true when it paid (its reward
+  /// event came), false when it was closed early, skipped or failed. Told once per started video,
+  /// on the main thread; the screen that grants the reward listens here, since the show's result
+  /// only says that a video started.
+  platform::ListenerList<bool> rewardedVideoEnded;
+
   static void reflect(platform::TypeBuilder<AdsManager>& t);
 
   /// The first manager becomes `Instance` and survives scene loads; a later copy destroys its object.
@@ -177,6 +184,8 @@ public:
 
 private:
   void unsubscribeRewardedEvents();
+  void rewardedShowStarted();
+  void rewardedShowEnded(bool paid);
 
   AdPlaceholder* placement(int sceneIndex);
   void block();
@@ -186,6 +195,9 @@ private:
   // a later Initialize (every menu visit calls it) does not subscribe a second copy.
   platform::AdmobRewardedVideo* subscribedVideo_ = nullptr;
   std::vector<int> rewardedSubscriptions_;
+  // A rewarded video is on screen and has not told how it ended; a second reward or close event
+  // of the same video finds it cleared and pays nothing more.
+  bool rewardedShowing_ = false;
 };
 
 }  // namespace ads

@@ -5,6 +5,7 @@
 #include "frontend/MainMenuController.h"
 #include "frontend/PlayUIAnim.h"
 #include "frontend/ReplayPicker.h"
+#include "frontend/RewardedUnlock.h"
 #include "frontend/RotateLoading.h"
 #include "frontend/SettingToggle.h"
 #include "frontend/exit.h"
@@ -26,6 +27,7 @@ void registerFrontend(platform::TypeRegistry& types) {
   types.add<swipejhaz>("swipejhaz");
   types.add<ReplayPicker>("ReplayPicker");
   types.add<SettingToggle>("SettingToggle");
+  types.add<RewardedUnlock>("RewardedUnlock");
 }
 
 }  // namespace frontend

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "AdsWorld.h"
+#include "platform/ui/CanvasOverlay.h"
 
 namespace ads::tests {
 namespace {
@@ -174,6 +175,40 @@ TEST(AdsManagerRewarded, KestrelVideoReportsItsResultThroughTheCallback) {
   w.kestrel().close();
   w.frames(30);
   EXPECT_EQ(w.takeLog(), (Lines{"rewardedvideo", "Ad Skipped"}));
+}
+
+// A screen that grants the reward hears how the video it started ended: once per video, paid only
+// when the reward came, and never for a reward event without a video of the manager's own.
+TEST(AdsManagerRewarded, TellsOncePerStartedVideoWhetherItPaid) {
+  struct Row {
+    const char* name;
+    RNet network;
+    bool closeEarly;
+    std::vector<bool> heard;
+  };
+  const Row rows[] = {{"Admob finished", RNet::Admob, false, {true}},
+                      {"Admob closed early", RNet::Admob, true, {false}},
+                      {"Kestrel finished", RNet::Kestrel, false, {true}},
+                      {"Kestrel skipped", RNet::Kestrel, true, {false}}};
+  for (const Row& row : rows) {
+    AdsWorld w(nlohmann::json{{"rewardedSeconds", 0.25}});
+    w.placement(6).rewardedAds = {row.network};
+    w.manager().Initialize(true);
+    w.frames(2);
+    std::vector<bool> heard;
+    w.manager().rewardedVideoEnded.add([&heard](bool paid) { heard.push_back(paid); });
+    ASSERT_TRUE(w.manager().ShowRewardedVideo(6)) << row.name;
+    w.frames(2);
+    if (row.closeEarly) {
+      ASSERT_TRUE(w.engine().service<platform::CanvasOverlay>().closeTopFullScreen()) << row.name;
+    }
+    w.frames(30);
+    // The SDK's own events for that video again, as a second subscription would deliver them.
+    w.manager().HandleRewardBasedVideoRewarded(platform::AdReward{"coins", 1});
+    w.manager().HandleRewardBasedVideoClosed();
+    w.manager().AdCallbackhanler(2);
+    EXPECT_EQ(heard, row.heard) << row.name;
+  }
 }
 
 TEST(AdsManagerRewarded, KestrelResultHandlerTable) {

@@ -142,6 +142,16 @@ TEST_F(PopupReachTest, TheMenusPopupsTakeTheFocusAndAnswerTheKeys) {
   EXPECT_EQ(reached(), (Names{"CarSelectPanel/Back", "VehicleCarousel/BuyButton", "VehicleCarousel/PreviousButton",
                               "VehicleCarousel/NextButton"}))
       << "the carousel's own buttons once it is closed";
+
+  // The level grid's video button answers Enter like the level buttons beside it.
+  ASSERT_NO_FATAL_FAILURE(choose("VehicleCarousel/PreviousButton"));
+  seconds(0.7);
+  ASSERT_NO_FATAL_FAILURE(choose("VehicleCarousel/StartButton"));
+  seconds(2.5);
+  closeAds();
+  ASSERT_NO_FATAL_FAILURE(choose("TransportMissionPanel/WatchVideo"));
+  frames(2);
+  EXPECT_TRUE(adOpen()) << "Enter on the video button plays a video";
 }
 
 TEST_F(PopupReachTest, TheLevelsPanelsTakeTheFocusAndTheBackKeyNeverOpensAPopupBehindAnAd) {

@@ -15,6 +15,7 @@
 
 #include "ads/AdsManager.h"
 #include "app/registerAll.h"
+#include "platform/ads/AdSimulation.h"
 #include "frontend/MMController.h"
 #include "platform/TestEngine.h"
 #include "platform/core/Engine.h"
@@ -157,6 +158,12 @@ TEST(ScreenLayout, EveryScreenOfTheMenu) {
   s.seconds(2.5);
   s.closeAds();
   s.check("the level grid");
+  // Its longest notice: no rewarded video ready on either network.
+  s.engine().service<platform::AdSimulation>().setFill("Admob", "rewarded", false);
+  s.engine().service<platform::AdSimulation>().setFill("Kestrel", "rewarded", false);
+  s.press("Canvas/Mainmenu/TransportMissionPanel/WatchVideo");
+  s.frames(1);
+  s.check("the level grid saying that no video is ready");
   s.press("Canvas/Mainmenu/TransportMissionPanel/Level1");
   s.frames(2);
   s.closeAds();
