@@ -17,6 +17,7 @@
 
 #include "app/Options.h"
 #include "app/ReplayFile.h"
+#include "app/SceneWatcher.h"
 #include "app/ScriptDriver.h"
 #include "app/StopSignals.h"
 #include "app/WindowLoop.h"
@@ -35,8 +36,10 @@ namespace {
 const std::vector<std::filesystem::path> contentCandidates{TORVANE_CONTENT_FROM_BINARY, "content"};
 
 /// Plays on the system clock without a window, one frame per 1/fps s, until asked to stop.
-int runHeadless(platform::Engine& engine, int fps) {
+int runHeadless(platform::Engine& engine, int fps, bool watch) {
   const StopSignals stop;
+  std::optional<SceneWatcher> watcher;
+  if (watch) watcher.emplace(engine);
   const auto frame = std::chrono::duration<double>(1.0 / fps);
   auto next = std::chrono::steady_clock::now();
   while (!stop.requested() && !engine.quitRequested()) {
@@ -125,6 +128,8 @@ int runScripted(platform::EngineConfig config, const Options& options, std::istr
   ScriptDriver driver(engine, virtualClock, std::cout, options.fps);
   const std::string first = options.scene.value_or(engine.build().scenes.empty() ? "" : engine.build().scenes[0].name);
   if (!driver.openFirstScene(first)) return 2;
+  std::optional<SceneWatcher> watcher;
+  if (options.watch) watcher.emplace(engine);
   return driver.run(script);
 }
 
@@ -153,6 +158,7 @@ int runApp(int argc, char** argv) {
     window.width = options->width;
     window.height = options->height;
     window.fullscreen = options->fullscreen;
+    window.watchScenes = options->watch;
     try {
       return runWindowed(std::move(config), window, options->scene.value_or(""));
     } catch (const std::exception& e) {
@@ -178,7 +184,7 @@ int runApp(int argc, char** argv) {
     platform::Engine engine(std::move(config));
     const std::string first = options->scene.value_or(engine.build().scenes.empty() ? "" : engine.build().scenes[0].name);
     if (!engine.openFirstScene(first)) return 2;
-    return runHeadless(engine, options->fps);
+    return runHeadless(engine, options->fps, options->watch);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "torvane: %s\n", e.what());
     return 2;

@@ -36,6 +36,8 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
       ->check(CLI::ExistingDirectory);
   cli.add_option("--fps", o.fps, "Frames per second of the virtual clock in headless runs")->check(CLI::Range(1, 1000));
   cli.add_option("--seed", o.seed, "Seed of the random numbers (headless runs default to 1)");
+  cli.add_flag("--watch", o.watch,
+               "Open the scene again when its file or a prefab it uses changes on disk (for level designers)");
   bool windowed = false;
   auto* fullscreen = cli.add_flag("--fullscreen", o.fullscreen, "Play fullscreen (F11 toggles)");
   cli.add_flag("--windowed", windowed, "Play in a window (the default; F11 toggles)")->excludes(fullscreen);

@@ -23,6 +23,8 @@ struct Options {
   bool fullscreen = false;
   int width = 960;
   int height = 640;
+  /// --watch: the open scene opens again when its file or one of its prefabs changes on disk.
+  bool watch = false;
 };
 
 /// Reads a window size "WIDTHxHEIGHT" (each a whole number from 64 to 16384); false, leaving the

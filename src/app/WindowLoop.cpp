@@ -11,6 +11,7 @@
 #include "app/ReplayLibrary.h"
 #include "app/ReplayWatch.h"
 #include "app/RunRecorder.h"
+#include "app/SceneWatcher.h"
 #include "app/StopSignals.h"
 #include "common/RunRecords.h"
 #include "platform/audio/AudioMixer.h"
@@ -92,6 +93,8 @@ int runWindowed(platform::EngineConfig config, const WindowSettings& settings, c
   RunRecorder recorder(engine, input, library, seed, first);
   GameFrames frames(engine, gameClock, &recorder, [&stop] { return stop.requested(); });
   if (!engine.openFirstScene(first)) return 2;
+  std::optional<SceneWatcher> watcher;
+  if (settings.watchScenes) watcher.emplace(engine);
 
   auto& renderer = engine.service<platform::Renderer>();
   auto& audio = engine.service<platform::AudioMixer>();

@@ -44,6 +44,8 @@ struct WindowSettings {
   int width = 960;
   int height = 640;
   bool fullscreen = false;
+  /// The open scene opens again when its files change (--watch).
+  bool watchScenes = false;
 };
 
 /// Plays the game in a window, starting at `firstScene` (the catalogue's first when empty).

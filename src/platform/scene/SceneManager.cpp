@@ -81,6 +81,13 @@ nlohmann::json SceneManager::readPrefab(std::string_view name) const {
                       fmt::format("prefabs/{}.json", name));
 }
 
+std::optional<std::filesystem::path> SceneManager::prefabFile(std::string_view name) const {
+  for (const auto& [n, doc] : prefabs_)
+    if (n == name) return std::nullopt;
+  if (!plainName(name)) return std::nullopt;
+  return settings_.contentDir / "prefabs" / (std::string(name) + ".json");
+}
+
 void SceneManager::setActive(int index) {
   activeIndex_ = index;
   activeName_ = settings_.scenes.at(static_cast<std::size_t>(index)).name;

@@ -2,6 +2,7 @@
 // of the frame (the last request of a frame wins); the engine carries it out.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +54,9 @@ public:
   nlohmann::json readScene(int index) const;
   /// The document of prefab `name`; throws std::runtime_error when there is none or it is malformed.
   nlohmann::json readPrefab(std::string_view name) const;
+  /// The file prefab `name` is read from, inside the content folder's prefabs folder; nothing for
+  /// an in-memory prefab or a name that holds a path.
+  std::optional<std::filesystem::path> prefabFile(std::string_view name) const;
   /// The label used in messages for scene `index` ("scenes/1.json").
   std::string sceneLabel(int index) const;
 
