@@ -25,6 +25,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEmitter.h"
+#include "platform/render/Sky.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/HoldButton.h"
 #include "platform/ui/Image.h"
@@ -84,6 +85,7 @@ void registerPlatform(TypeRegistry& types) {
   types.add<Camera>("Camera");
   types.add<MeshRenderer>("MeshRenderer");
   types.add<Light>("Light");
+  types.add<Sky>("Sky");
   types.add<ParticleEmitter>("ParticleEmitter");
   types.add<PanelAnimation>("PanelAnimation");
   types.add<TweenPosition>("TweenPosition");

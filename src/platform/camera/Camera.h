@@ -12,8 +12,9 @@ namespace platform {
 class Camera : public Component {
 public:
   enum class Projection : int { Perspective = 0, Orthographic = 1 };
-  /// What the camera clears before it draws: the colour and depth, the depth only, or nothing.
-  enum class ClearFlags : int { SolidColor = 0, DepthOnly = 1, Nothing = 2 };
+  /// What the camera clears before it draws: the colour and depth, the depth only, nothing, or the
+  /// depth with the scene's Sky painted behind (the background colour when the scene has none).
+  enum class ClearFlags : int { SolidColor = 0, DepthOnly = 1, Nothing = 2, Sky = 3 };
 
   Projection projection = Projection::Perspective;
   /// Vertical field of view in degrees (perspective).

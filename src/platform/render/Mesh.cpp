@@ -1,8 +1,10 @@
 #include "platform/render/Mesh.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <fmt/format.h>
@@ -112,10 +114,19 @@ Mesh Mesh::capsule(int segments, int rings) {
   return m;
 }
 
-Mesh Mesh::terrainStrip(const std::vector<float>& heights, float step, float width, float thickness) {
+Mesh Mesh::terrainStrip(const std::vector<float>& heights, float step, float width, float thickness, const Color& side) {
   Mesh m;
   if (heights.size() < 2) return m;
   const float hw = width * 0.5f;
+  // Earth gets darker with depth, so a tall side reads as solid ground rather than a flat panel.
+  const bool earth = side.w > 0;
+  const Color sideTop(Vec3(side), 0.0f), sideFoot(Vec3(side) * 0.55f, 0.0f);
+  // Paints the quad just added; `top` marks which of its four corners are on the surface.
+  auto paintSide = [&](std::array<bool, 4> top) {
+    if (!earth) return;
+    const std::size_t first = m.vertices.size() - 4;
+    for (std::size_t k = 0; k < 4; ++k) m.vertices[first + k].color = top[k] ? sideTop : sideFoot;
+  };
   for (std::size_t i = 0; i + 1 < heights.size(); ++i) {
     const float z0 = step * static_cast<float>(i), z1 = step * static_cast<float>(i + 1);
     const Vec3 a(-hw, heights[i], z0), b(hw, heights[i], z0), c(hw, heights[i + 1], z1), d(-hw, heights[i + 1], z1);
@@ -127,10 +138,52 @@ Mesh Mesh::terrainStrip(const std::vector<float>& heights, float step, float wid
     // The two long sides, down to the strip's thickness: a side-on camera sees one of them from
     // whichever side of the track it films.
     addQuad(m, {-hw, heights[i] - thickness, z0}, a, d, {-hw, heights[i + 1] - thickness, z1}, {-1, 0, 0}, {u0, 0}, {u1, 1});
+    paintSide({false, true, true, false});
     addQuad(m, {hw, heights[i] - thickness, z0}, {hw, heights[i + 1] - thickness, z1}, c, b, {1, 0, 0}, {u0, 0}, {u1, 1});
+    paintSide({false, false, true, true});
   }
   return m;
 }
+
+namespace {
+
+/// One MTL material as the reader uses it.
+struct Material {
+  Color color{1, 1, 1, 0};
+  float glow = 0;
+};
+
+/// Reads the materials of an MTL file into `out`; false with `error` when it cannot be read.
+bool readMtl(const std::filesystem::path& file, std::map<std::string, Material>& out, std::string& error) {
+  std::ifstream in(file);
+  if (!in) {
+    error = fmt::format("{}: cannot be read", file.string());
+    return false;
+  }
+  std::string line;
+  Material* current = nullptr;
+  while (std::getline(in, line)) {
+    std::istringstream s(line);
+    std::string word;
+    s >> word;
+    if (word == "newmtl") {
+      std::string name;
+      s >> name;
+      current = &out[name];
+      // Only the material called "paint" takes the renderer's colour.
+      current->color.w = name == "paint" ? 1.0f : 0.0f;
+    } else if (current && word == "Kd") {
+      s >> current->color.x >> current->color.y >> current->color.z;
+    } else if (current && word == "illum") {
+      int model = 2;
+      s >> model;
+      current->glow = model == 0 ? 1.0f : 0.0f;
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 std::optional<Mesh> Mesh::readObj(const std::filesystem::path& file, std::string& error) {
   std::ifstream in(file);
@@ -140,6 +193,8 @@ std::optional<Mesh> Mesh::readObj(const std::filesystem::path& file, std::string
   }
   std::vector<Vec3> positions, normals;
   std::vector<Vec2> uvs;
+  std::map<std::string, Material> materials;
+  Material material{Color(1, 1, 1, 1), 0};
   Mesh m;
   std::string line;
   int lineNo = 0;
@@ -161,6 +216,27 @@ std::optional<Mesh> Mesh::readObj(const std::filesystem::path& file, std::string
       Vec3 n{0, 1, 0};
       s >> n.x >> n.y >> n.z;
       normals.push_back(n);
+    } else if (word == "mtllib") {
+      std::string name;
+      s >> name;
+      // The palette sits beside the model; a path could reach any file on the machine.
+      if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos || name == "." || name == "..") {
+        error = fmt::format("{}:{}: mtllib \"{}\" must be a file name beside the model", file.string(), lineNo, name);
+        return std::nullopt;
+      }
+      if (!readMtl(file.parent_path() / name, materials, error)) {
+        error = fmt::format("{}:{}: {}", file.string(), lineNo, error);
+        return std::nullopt;
+      }
+    } else if (word == "usemtl") {
+      std::string name;
+      s >> name;
+      const auto it = materials.find(name);
+      if (it == materials.end()) {
+        error = fmt::format("{}:{}: usemtl names \"{}\", which no mtllib defines", file.string(), lineNo, name);
+        return std::nullopt;
+      }
+      material = it->second;
     } else if (word == "f") {
       std::vector<std::uint32_t> face;
       std::vector<bool> hasNormal;
@@ -183,7 +259,7 @@ std::optional<Mesh> Mesh::readObj(const std::filesystem::path& file, std::string
           error = fmt::format("{}:{}: face names vertex {} of {}", file.string(), lineNo, vi, positions.size());
           return std::nullopt;
         }
-        MeshVertex vertex{positions[v], {0, 0, 0}, {0, 0}};
+        MeshVertex vertex{positions[v], {0, 0, 0}, {0, 0}, material.color, material.glow};
         const long t = index(ti, uvs.size());
         if (ti != 0 && t >= 0 && t < static_cast<long>(uvs.size())) vertex.uv = uvs[t];
         const long n = index(ni, normals.size());

@@ -1,5 +1,5 @@
 // Triangle meshes on the CPU: the built-in shapes of MeshRenderer and a reader for Wavefront OBJ
-// files. The renderer uploads them once; tests can check them without a GPU.
+// files with their MTL colours. The renderer uploads them once; tests can check them without a GPU.
 #pragma once
 
 #include <cstdint>
@@ -8,15 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Color.h"
 #include "platform/base/Math.h"
 
 namespace platform {
 
-/// One vertex: position, normal and texture coordinate.
+/// One vertex: position, normal, texture coordinate and colour. The colour's alpha says how much of
+/// the renderer's colour the vertex takes (1: all of it, as painted bodywork does; 0: none, as glass
+/// and tyres keep theirs); `glow` 1 is lit from inside and ignores the sun (lamps, lit windows).
 struct MeshVertex {
   Vec3 position;
   Vec3 normal;
   Vec2 uv;
+  Color color{1, 1, 1, 1};
+  float glow = 0;
 };
 
 /// An indexed triangle list. Plain data.
@@ -34,11 +39,19 @@ struct Mesh {
   static Mesh capsule(int segments = 24, int rings = 8);
   /// A ground strip along +Z: `heights` at every `step` from Z = 0, `width` across X (centred), its
   /// top textured along the strip and a front face down to `thickness` below the surface.
-  /// Fewer than two heights give an empty mesh.
-  static Mesh terrainStrip(const std::vector<float>& heights, float step, float width, float thickness);
+  /// Fewer than two heights give an empty mesh. With a `side` colour of alpha above 0 the two long
+  /// sides are that colour (earth under the grass), darkening towards their foot, instead of the
+  /// renderer's.
+  static Mesh terrainStrip(const std::vector<float>& heights, float step, float width, float thickness,
+                           const Color& side = Color(0));
   /// Reads an OBJ file (v, vt, vn and f lines; polygons are fanned into triangles; negative indices
-  /// count from the end). Missing normals are computed per face. Nullopt, with `error` set, when the
-  /// file cannot be read or a face names a vertex that does not exist.
+  /// count from the end). Missing normals are computed per face, so a file without them is
+  /// flat-shaded. `mtllib` names an MTL file beside the OBJ, whose `newmtl`, `Kd` and `illum` lines
+  /// give colours: faces after `usemtl NAME` take NAME's diffuse colour, glow when it has `illum 0`,
+  /// and take the renderer's colour only when NAME is "paint" (faces before any `usemtl` are
+  /// painted white). Nullopt, with `error` set, when the file or its MTL cannot be read, the MTL is
+  /// not a plain file name, a face names a vertex that does not exist or `usemtl` names a material
+  /// the MTL does not have.
   static std::optional<Mesh> readObj(const std::filesystem::path& file, std::string& error);
 
   /// Smallest and largest vertex positions (zero for an empty mesh).

@@ -17,6 +17,7 @@ void MeshRenderer::reflect(TypeBuilder<MeshRenderer>& t) {
       .field("step", &MeshRenderer::step)
       .field("width", &MeshRenderer::width)
       .field("thickness", &MeshRenderer::thickness)
+      .field("sideColor", &MeshRenderer::sideColor)
       .field("color", &MeshRenderer::color)
       .field("texture", &MeshRenderer::texture)
       .field("textureOffset", &MeshRenderer::textureOffset)

@@ -1,5 +1,6 @@
 // Draws one simple mesh at its object's transform: a built-in shape or a Wavefront OBJ file from
-// content/meshes, in a colour, optionally textured with a PNG whose offset can scroll.
+// content/meshes, in a colour (which an OBJ's painted faces take and its other faces leave alone),
+// optionally textured with a PNG whose offset can scroll.
 #pragma once
 
 #include <string>
@@ -29,6 +30,9 @@ public:
   float width = 10.0f;
   /// Terrain strip: how far below each height the strip's front face reaches.
   float thickness = 2.0f;
+  /// Terrain strip: the colour of its two long sides (the earth under the surface), darkening
+  /// towards their foot; alpha 0: the sides take `color` like the top.
+  Color sideColor{0, 0, 0, 0};
 
   /// The terrain strip's heights, step and width in use: this renderer's own, or its object's HeightField's.
   struct Strip {

@@ -14,6 +14,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/RendererGl.h"
+#include "platform/render/Sky.h"
 
 namespace platform {
 
@@ -43,6 +44,13 @@ void Renderer::drawWorld(const glm::ivec2& size) {
       lightColor = Vec3(l->color) * l->intensity;
       ambient = std::clamp(l->ambient, 0.0f, 1.0f);
       lightShadows = l->shadows;
+      break;
+    }
+
+  const Sky* sky = nullptr;
+  for (Sky* k : engine_.findAllByType<Sky>())
+    if (k->enabled()) {
+      sky = k;
       break;
     }
 
@@ -85,14 +93,32 @@ void Renderer::drawWorld(const glm::ivec2& size) {
     glViewport(x, y, w, h);
     glScissor(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
-    if (cam->clearFlags == Camera::ClearFlags::SolidColor) {
+    const glm::mat4 viewProj = cam->projectionMatrix(static_cast<float>(w) / static_cast<float>(h)) * cam->viewMatrix();
+    const bool skyClear = cam->clearFlags == Camera::ClearFlags::Sky;
+    if (cam->clearFlags == Camera::ClearFlags::SolidColor || (skyClear && !sky)) {
       const Color& c = cam->backgroundColor;
       glClearColor(c.x, c.y, c.z, 1.0f);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else if (cam->clearFlags == Camera::ClearFlags::DepthOnly) {
       glClear(GL_DEPTH_BUFFER_BIT);
+    } else if (skyClear) {
+      glClear(GL_DEPTH_BUFFER_BIT);
+      glDisable(GL_DEPTH_TEST);
+      glDisable(GL_BLEND);
+      glUseProgram(gl.skyProgram);
+      const GLuint sp = gl.skyProgram;
+      const glm::mat4 inv = glm::inverse(viewProj);
+      glUniformMatrix4fv(glGetUniformLocation(sp, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+      glUniform3fv(glGetUniformLocation(sp, "uZenith"), 1, glm::value_ptr(Vec3(sky->zenith)));
+      glUniform3fv(glGetUniformLocation(sp, "uHorizon"), 1, glm::value_ptr(Vec3(sky->horizon)));
+      glUniform3fv(glGetUniformLocation(sp, "uGround"), 1, glm::value_ptr(Vec3(sky->ground)));
+      glUniform1f(glGetUniformLocation(sp, "uFalloff"), sky->falloff);
+      glBindVertexArray(gl.skyVao);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      glBindVertexArray(0);
     }
-    const glm::mat4 viewProj = cam->projectionMatrix(static_cast<float>(w) / static_cast<float>(h)) * cam->viewMatrix();
+    // Haze only for cameras that look into the sky; a map camera sees the world as it is.
+    const bool haze = skyClear && sky && sky->fogEnd > sky->fogStart && sky->fogAmount > 0;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
@@ -106,6 +132,10 @@ void Renderer::drawWorld(const glm::ivec2& size) {
     glUniform3fv(glGetUniformLocation(p, "uLightColor"), 1, glm::value_ptr(lightColor));
     glUniform1f(glGetUniformLocation(p, "uAmbient"), ambient);
     glUniform1i(glGetUniformLocation(p, "uShadows"), shadows ? 1 : 0);
+    glUniform3fv(glGetUniformLocation(p, "uCameraPos"), 1, glm::value_ptr(cam->transform().position()));
+    glUniform3fv(glGetUniformLocation(p, "uFogColor"), 1, glm::value_ptr(sky ? Vec3(sky->horizon) : Vec3(0)));
+    glUniform3f(glGetUniformLocation(p, "uFog"), haze ? sky->fogStart : 0.0f, haze ? sky->fogEnd : 0.0f,
+                haze ? std::clamp(sky->fogAmount, 0.0f, 1.0f) : 0.0f);
     glUniform1i(glGetUniformLocation(p, "uTex"), 0);
     glUniform1i(glGetUniformLocation(p, "uShadow"), 1);
     glActiveTexture(GL_TEXTURE1);

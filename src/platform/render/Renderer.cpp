@@ -20,28 +20,40 @@ const char* meshVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in float aGlow;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform mat3 uNormalMat;
 uniform vec2 uUvOffset;
 uniform vec2 uUvScale;
+uniform vec4 uColor;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vLightPos;
+out vec3 vWorld;
+out vec4 vColor;
+out float vGlow;
 void main() {
   vec4 world = uModel * vec4(aPos, 1.0);
   gl_Position = uViewProj * world;
   vNormal = uNormalMat * aNormal;
   vUv = vec2(aUv.x, 1.0 - aUv.y) * uUvScale + uUvOffset;
   vLightPos = uLightViewProj * world;
+  vWorld = world.xyz;
+  // The vertex's own colour, with as much of the renderer's colour as the vertex takes paint.
+  vColor = vec4(aColor.rgb * mix(vec3(1.0), uColor.rgb, aColor.a), uColor.a);
+  vGlow = aGlow;
 })";
 
 const char* meshFs = R"(#version 330 core
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vLightPos;
-uniform vec4 uColor;
+in vec3 vWorld;
+in vec4 vColor;
+in float vGlow;
 uniform sampler2D uTex;
 uniform sampler2D uShadow;
 uniform int uShadows;
@@ -49,6 +61,9 @@ uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform float uAmbient;
 uniform float uEmission;
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform vec3 uFog;  // start, end, amount
 out vec4 outColor;
 float lit() {
   if (uShadows == 0) return 1.0;
@@ -62,11 +77,48 @@ float lit() {
   return sum / 9.0;
 }
 void main() {
-  vec4 base = uColor * texture(uTex, vUv);
-  vec3 n = normalize(vNormal);
-  float diffuse = max(dot(n, -uLightDir), 0.0) * lit();
-  vec3 light = vec3(uAmbient) + (1.0 - uAmbient) * diffuse * uLightColor;
-  outColor = vec4(base.rgb * mix(light, vec3(1.0), uEmission), base.a);
+  vec4 base = vColor * texture(uTex, vUv);
+  vec3 rgb = base.rgb;
+  // A glowing material, or the renderer's emission, is lit from inside and needs no sun.
+  float glow = max(vGlow, uEmission);
+  if (glow < 1.0) {
+    vec3 n = normalize(vNormal);
+    float diffuse = max(dot(n, -uLightDir), 0.0) * lit();
+    vec3 light = vec3(uAmbient) + (1.0 - uAmbient) * diffuse * uLightColor;
+    rgb *= mix(light, vec3(1.0), glow);
+  }
+  if (uFog.y > uFog.x) {
+    float haze = smoothstep(uFog.x, uFog.y, distance(vWorld, uCameraPos)) * uFog.z;
+    rgb = mix(rgb, uFogColor, haze);
+  }
+  outColor = vec4(rgb, base.a);
+})";
+
+// The sky behind a camera: one triangle over the whole viewport; each corner carries the world
+// direction it looks along, so the gradient follows the horizon as the camera tilts.
+const char* skyVs = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+uniform mat4 uInvViewProj;
+out vec3 vDir;
+void main() {
+  gl_Position = vec4(aPos, 0.999, 1.0);
+  vec4 nearP = uInvViewProj * vec4(aPos, -1.0, 1.0);
+  vec4 farP = uInvViewProj * vec4(aPos, 1.0, 1.0);
+  vDir = farP.xyz / farP.w - nearP.xyz / nearP.w;
+})";
+
+const char* skyFs = R"(#version 330 core
+in vec3 vDir;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform float uFalloff;
+out vec4 outColor;
+void main() {
+  float e = normalize(vDir).y;
+  vec3 c = e >= 0.0 ? mix(uHorizon, uZenith, pow(e, 1.0 / max(uFalloff, 0.05)))
+                    : mix(uHorizon, uGround, min(1.0, -e * 6.0));
+  outColor = vec4(c, 1.0);
 })";
 
 const char* shadowVs = R"(#version 330 core
@@ -201,6 +253,18 @@ void Renderer::ensureGl() {
   gl->shadowProgram = link(shadowVs, shadowFs);
   gl->uiProgram = link(flatVs, uiFs);
   gl->particleProgram = link(flatVs, particleFs);
+  gl->skyProgram = link(skyVs, skyFs);
+  {
+    const float corners[] = {-1, -1, 3, -1, -1, 3};
+    glGenVertexArrays(1, &gl->skyVao);
+    glGenBuffers(1, &gl->skyVbo);
+    glBindVertexArray(gl->skyVao);
+    glBindBuffer(GL_ARRAY_BUFFER, gl->skyVbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindVertexArray(0);
+  }
   const std::uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &gl->white);
   glBindTexture(GL_TEXTURE_2D, gl->white);

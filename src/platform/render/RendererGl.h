@@ -50,6 +50,7 @@ struct Texture {
 inline std::string terrainKey(const MeshRenderer& m) {
   const auto [heights, step, width] = m.strip();
   std::size_t h = std::hash<float>{}(step) ^ (std::hash<float>{}(width) << 1) ^ (std::hash<float>{}(m.thickness) << 2);
+  for (int c = 0; c < 4; ++c) h = h * 1099511628211ull ^ std::hash<float>{}(m.sideColor[c]);
   for (float v : heights) h = h * 1099511628211ull ^ std::hash<float>{}(v);
   return fmt::format("terrain:{}:{}", heights.size(), h);
 }
@@ -71,7 +72,8 @@ using namespace drawing;
 
 /// Everything that lives in the GL context.
 struct Renderer::Gl {
-  GLuint meshProgram = 0, shadowProgram = 0, uiProgram = 0, particleProgram = 0;
+  GLuint meshProgram = 0, shadowProgram = 0, uiProgram = 0, particleProgram = 0, skyProgram = 0;
+  GLuint skyVao = 0, skyVbo = 0;
   GLuint white = 0;
   GLuint shadowFbo = 0, shadowTex = 0;
   GLuint flatVao = 0, flatVbo = 0;
@@ -98,7 +100,9 @@ struct Renderer::Gl {
     glDeleteFramebuffers(1, &shadowFbo);
     glDeleteVertexArrays(1, &flatVao);
     glDeleteBuffers(1, &flatVbo);
-    for (GLuint p : {meshProgram, shadowProgram, uiProgram, particleProgram}) glDeleteProgram(p);
+    glDeleteVertexArrays(1, &skyVao);
+    glDeleteBuffers(1, &skyVbo);
+    for (GLuint p : {meshProgram, shadowProgram, uiProgram, particleProgram, skyProgram}) glDeleteProgram(p);
   }
 
   GpuMesh upload(const Mesh& mesh) {
@@ -117,6 +121,10 @@ struct Renderer::Gl {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, glow)));
     glBindVertexArray(0);
     g.count = static_cast<GLsizei>(mesh.indices.size());
     g.boundsMin = mesh.boundsMin();
@@ -144,7 +152,7 @@ struct Renderer::Gl {
       case MeshRenderer::Shape::Capsule: cpu = Mesh::capsule(); break;
       case MeshRenderer::Shape::TerrainStrip: {
         const auto [heights, step, width] = m.strip();
-        cpu = Mesh::terrainStrip(heights, step, width, m.thickness);
+        cpu = Mesh::terrainStrip(heights, step, width, m.thickness, m.sideColor);
         break;
       }
       case MeshRenderer::Shape::Obj: {

@@ -1,5 +1,5 @@
 // The meshes the renderer draws, checked on the CPU: the built-in shapes' sizes, the terrain strip
-// and the OBJ reader's refusals.
+// with its earth-coloured sides, and the OBJ reader's materials and refusals.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -46,6 +46,37 @@ TEST(RenderMeshTest, TerrainStripFollowsItsHeights) {
   EXPECT_EQ(towardsMinusX, 8);
   EXPECT_EQ(towardsPlusX, 8);
   EXPECT_TRUE(Mesh::terrainStrip({1}, 1, 1, 1).indices.empty());
+  // Without a side colour every vertex takes the renderer's colour, the sides as the top.
+  for (const MeshVertex& v : m.vertices) EXPECT_EQ(v.color, Color(1, 1, 1, 1));
+}
+
+TEST(RenderMeshTest, TerrainStripSidesTakeTheirEarthColourDarkeningDownwards) {
+  const Color earth(0.6f, 0.4f, 0.2f, 1.0f);
+  const Mesh m = Mesh::terrainStrip({0, 1, 3}, 2.0f, 10.0f, 4.0f, earth);
+  int top = 0, sideTop = 0, sideFoot = 0;
+  for (const MeshVertex& v : m.vertices) {
+    if (std::abs(v.normal.x) < 0.5f) {
+      // The surface keeps the renderer's colour (grass, sand, asphalt).
+      EXPECT_EQ(v.color, Color(1, 1, 1, 1));
+      ++top;
+      continue;
+    }
+    EXPECT_EQ(v.color.w, 0.0f) << "the sides keep their own colour";
+    // A corner on the surface is the earth colour; one at the foot is darker in every channel.
+    const bool onSurface = v.position.y > -0.5f;
+    if (onSurface) {
+      EXPECT_EQ(Vec3(v.color), Vec3(earth));
+      ++sideTop;
+    } else {
+      EXPECT_LT(v.color.x, earth.x);
+      EXPECT_LT(v.color.y, earth.y);
+      EXPECT_LT(v.color.z, earth.z);
+      ++sideFoot;
+    }
+  }
+  EXPECT_EQ(top, 8);
+  EXPECT_EQ(sideTop, 8);
+  EXPECT_EQ(sideFoot, 8);
 }
 
 TEST(RenderMeshTest, ObjFacesAreFannedAndBadReferencesRefused) {
@@ -68,6 +99,54 @@ TEST(RenderMeshTest, ObjFacesAreFannedAndBadReferencesRefused) {
     EXPECT_NE(error.find("bad.obj"), std::string::npos) << error;
   }
   EXPECT_FALSE(Mesh::readObj(dir / "missing.obj", error));
+}
+
+TEST(RenderMeshTest, ObjMaterialsColourTheirFacesAndOnlyPaintTakesTheRenderersColour) {
+  TempDir dir;
+  auto write = [&](const std::string& name, const std::string& text) {
+    std::ofstream(dir / name) << text;
+    return dir / name;
+  };
+  write("palette.mtl", "# colours\nnewmtl paint\nKd 1 1 1\nnewmtl glass\nKd 0.2 0.3 0.4\nnewmtl lamp\nKd 1 0.9 0.5\nillum 0\n");
+  std::string error;
+  auto mesh = Mesh::readObj(write("car.obj", "mtllib palette.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\n"
+                                             "f 1 2 3\nusemtl glass\nf 1 2 3\nusemtl lamp\nf 1 2 3\nusemtl paint\nf 1 2 3\n"),
+                            error);
+  ASSERT_TRUE(mesh) << error;
+  ASSERT_EQ(mesh->vertices.size(), 12u);
+  struct Expect {
+    const char* face;
+    Color color;
+    float glow;
+  };
+  const Expect faces[] = {{"before any usemtl: painted white", {1, 1, 1, 1}, 0},
+                          {"glass keeps its colour", {0.2f, 0.3f, 0.4f, 0}, 0},
+                          {"illum 0 glows", {1, 0.9f, 0.5f, 0}, 1},
+                          {"paint takes the renderer's colour", {1, 1, 1, 1}, 0}};
+  for (std::size_t f = 0; f < 4; ++f)
+    for (std::size_t k = 0; k < 3; ++k) {
+      const MeshVertex& v = mesh->vertices[f * 3 + k];
+      for (int c = 0; c < 4; ++c) EXPECT_NEAR(v.color[c], faces[f].color[c], 1e-6) << faces[f].face;
+      EXPECT_EQ(v.glow, faces[f].glow) << faces[f].face;
+    }
+
+  // A palette outside the model's folder, a missing one, and an unknown material are refused with
+  // the model's name and line.
+  struct Bad {
+    const char* text;
+    const char* why;
+  };
+  const Bad bad[] = {{"mtllib ../palette.mtl\nv 0 0 0\n", "beside the model"},
+                     {"mtllib /etc/palette.mtl\n", "beside the model"},
+                     {"mtllib gone.mtl\n", "gone.mtl: cannot be read"},
+                     {"mtllib palette.mtl\nusemtl chrome\n", "\"chrome\""},
+                     {"usemtl glass\n", "no mtllib defines"}};
+  for (const Bad& b : bad) {
+    error.clear();
+    EXPECT_FALSE(Mesh::readObj(write("bad.obj", b.text), error)) << b.text;
+    EXPECT_NE(error.find("bad.obj:"), std::string::npos) << error;
+    EXPECT_NE(error.find(b.why), std::string::npos) << error;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include "platform/RenderHarness.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Sky.h"
+
+#include <fstream>
 
 namespace platform::tests {
 namespace {
@@ -228,6 +231,70 @@ TEST_F(RenderSceneTest, TextureOffsetScrollsTheTexture) {
   h.frame();
   EXPECT_EQ(h.at(420, 320).r > 128, b.r > 128) << h.at(420, 320);
   EXPECT_EQ(h.at(540, 320).r > 128, a.r > 128) << h.at(540, 320);
+}
+
+TEST_F(RenderSceneTest, SkyClearPaintsItsGradientAndHazesOnlyFarThings) {
+  Camera& cam = h.camera({0, 0, 1, 1});
+  cam.clearFlags = Camera::ClearFlags::Sky;
+  cam.fieldOfView = 90;
+  // Without a Sky in the scene the camera clears to its background colour.
+  h.frame();
+  EXPECT_TRUE(near(h.at(10, 10), 0, 0, 255)) << h.at(10, 10);
+
+  Sky& sky = h.engine().createObject("Sky").addComponent<Sky>();
+  sky.zenith = {0, 0, 1, 1};
+  sky.horizon = {1, 1, 1, 1};
+  sky.ground = {0, 1, 0, 1};
+  sky.fogStart = 20;
+  sky.fogEnd = 60;
+  sky.fogAmount = 1;
+  flatLight();
+  // Two red boxes on the left and right of the view, one near and one far beyond the haze.
+  MeshRenderer& nearBox = redBox();
+  nearBox.transform().setPosition({-4, 0, 0});
+  nearBox.transform().setLocalScale({1, 1, 1});
+  MeshRenderer& farBox = redBox();
+  farBox.transform().setPosition({70, 0, 90});
+  farBox.transform().setLocalScale({20, 20, 20});
+  h.frame();
+  // Looking level with a 90 degree view: the top edge is 45 degrees up, the middle row is the
+  // horizon, the bottom edge looks 45 degrees down at the ground colour.
+  const Pixel top = h.at(480, 2), horizon = h.at(200, 319), bottom = h.at(200, 637);
+  EXPECT_GT(top.b, top.r + 60) << "blue towards the zenith " << top;
+  EXPECT_TRUE(near(horizon, 255, 255, 255, 20)) << "white at the horizon " << horizon;
+  EXPECT_TRUE(near(bottom, 0, 255, 0, 20)) << "the ground colour below " << bottom;
+  EXPECT_TRUE(near(h.at(352, 320), 255, 0, 0)) << "the near box is its own red " << h.at(352, 320);
+  EXPECT_TRUE(near(h.at(704, 320), 255, 255, 255, 20)) << "the far one fades into the horizon " << h.at(704, 320);
+
+  // Another kind of clear keeps the world free of haze.
+  cam.clearFlags = Camera::ClearFlags::SolidColor;
+  h.frame();
+  EXPECT_TRUE(near(h.at(704, 320), 255, 0, 0)) << h.at(704, 320);
+}
+
+TEST_F(RenderSceneTest, ModelFacesKeepTheirMaterialsAndOnlyPaintTakesTheRenderersColour) {
+  std::filesystem::create_directories(h.dir() / "content" / "meshes");
+  std::ofstream(h.dir() / "content" / "meshes" / "palette.mtl")
+      << "newmtl paint\nKd 1 1 1\nnewmtl glass\nKd 0 1 0\nnewmtl lamp\nKd 1 1 0\nillum 0\n";
+  // Three squares facing the camera side by side: painted, glass, lamp.
+  std::ofstream(h.dir() / "content" / "meshes" / "panels.obj")
+      << "mtllib palette.mtl\nv -3 -1 0\nv -1 -1 0\nv -1 1 0\nv -3 1 0\nv -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\n"
+         "v 1 -1 0\nv 3 -1 0\nv 3 1 0\nv 1 1 0\nusemtl paint\nf 1 2 3 4\nusemtl glass\nf 5 6 7 8\nusemtl lamp\nf 9 10 11 12\n";
+  h.camera({0, 0, 0, 1});
+  Object& sun = h.engine().createObject("Sun");
+  sun.transform().setEulerAngles({0, 90, 0});  // along +X: square on to nothing the camera sees
+  sun.addComponent<Light>().ambient = 0.5f;
+  Object& o = h.engine().createObject("Panels");
+  MeshRenderer& m = o.addComponent<MeshRenderer>();
+  m.shape = MeshRenderer::Shape::Obj;
+  m.mesh = "panels";
+  m.color = {1, 0, 0, 1};
+  h.frame();
+  // The camera at z = -10 looking along +Z sees x = -2 on its left and x = 2 on its right.
+  const Pixel painted = h.at(480 - 96, 320), glass = h.at(480, 320), lamp = h.at(480 + 96, 320);
+  EXPECT_TRUE(near(painted, 128, 0, 0, 16)) << "the renderer's red in half light " << painted;
+  EXPECT_TRUE(near(glass, 0, 128, 0, 16)) << "the glass's own green in half light " << glass;
+  EXPECT_TRUE(near(lamp, 255, 255, 0, 8)) << "the lamp at full brightness, sun or no sun " << lamp;
 }
 
 }  // namespace
