@@ -43,6 +43,7 @@
 #include "platform/vehicles/MotorbikeCamera.h"
 #include "platform/vehicles/MotorbikeController.h"
 #include "platform/vehicles/PlaneController.h"
+#include "platform/vehicles/RiderPose.h"
 #include "platform/vehicles/WheelVisual.h"
 
 namespace platform {
@@ -65,6 +66,7 @@ void registerPlatform(TypeRegistry& types) {
   types.add<HingeJoint>("HingeJoint");
   types.add<NavAgent>("NavAgent");
   types.add<WheelVisual>("WheelVisual");
+  types.add<RiderPose>("RiderPose");
   types.add<CarController>("CarController");
   types.add<CarAI>("CarAI");
   types.add<EngineSound>("EngineSound");
