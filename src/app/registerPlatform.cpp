@@ -12,6 +12,9 @@
 #include "platform/camera/FollowCamera.h"
 #include "platform/camera/FollowPose.h"
 #include "platform/camera/VirtualCamera.h"
+#include "platform/effects/ContactSparks.h"
+#include "platform/effects/WaterSplash.h"
+#include "platform/effects/WheelDust.h"
 #include "platform/input/ControlBinding.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -67,6 +70,9 @@ void registerPlatform(TypeRegistry& types) {
   types.add<NavAgent>("NavAgent");
   types.add<WheelVisual>("WheelVisual");
   types.add<RiderPose>("RiderPose");
+  types.add<WheelDust>("WheelDust");
+  types.add<ContactSparks>("ContactSparks");
+  types.add<WaterSplash>("WaterSplash");
   types.add<CarController>("CarController");
   types.add<CarAI>("CarAI");
   types.add<EngineSound>("EngineSound");

@@ -11,7 +11,7 @@ void ParticleEmitter::Play() {
   playing_ = true;
   playTime_ = 0;
   pending_ = 0;
-  if (effect == Effect::Explosion) {
+  if (bursts()) {
     emit(std::max(0, burst));
     playing_ = false;  // a burst, not a stream
   }
@@ -44,6 +44,17 @@ void ParticleEmitter::emit(int count) {
       const float z = random01() * 2.0f - 0.6f;
       const float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
       p.velocity = Vec3(r * std::cos(a), z, r * std::sin(a)) * speed * (0.5f + random01());
+    } else if (effect == Effect::Sparks || effect == Effect::Splash) {
+      // A cone about the object's up: sparks fly wide off the hit, water leaps higher and narrower.
+      const Vec3 helper = std::abs(up.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0);
+      const Vec3 u = glm::normalize(glm::cross(up, helper)), v = glm::cross(up, u);
+      const float spread = (effect == Effect::Sparks ? 1.1f : 0.55f) * std::sqrt(random01());
+      p.velocity = glm::normalize(up + (u * std::cos(a) + v * std::sin(a)) * spread) * speed * (0.5f + random01());
+    } else if (effect == Effect::Dust) {
+      // Puffs roll out sideways more than they rise.
+      const Vec3 side(std::cos(a), 0.0f, std::sin(a));
+      p.velocity = (up * 0.35f + side * random01()) * speed;
+      p.position += side * (size * 0.3f * random01());
     } else {
       const float spread = effect == Effect::Fire ? 0.25f : 0.4f;
       const Vec3 side(std::cos(a) * spread * random01(), 0.0f, std::sin(a) * spread * random01());
@@ -59,9 +70,18 @@ void ParticleEmitter::emit(int count) {
 void ParticleEmitter::onFrame() {
   const float dt = static_cast<float>(engine().time().deltaTime());
   if (dt <= 0) return;  // paused game time freezes the effect
-  // A rising effect slows as it climbs (smoke), fire climbs faster, explosion debris falls.
-  const Vec3 accel = effect == Effect::Explosion ? Vec3(0, -2.0f, 0) : Vec3(0, effect == Effect::Fire ? 1.0f : 0.3f, 0);
-  const float drag = effect == Effect::Explosion ? 2.5f : 0.6f;
+  // A rising effect slows as it climbs (smoke), fire climbs faster, explosion debris falls, sparks
+  // and water fall as anything does, dust hangs in the air.
+  Vec3 accel(0, 0.3f, 0);
+  float drag = 0.6f;
+  switch (effect) {
+    case Effect::Smoke: break;
+    case Effect::Fire: accel = Vec3(0, 1.0f, 0); break;
+    case Effect::Explosion: accel = Vec3(0, -2.0f, 0), drag = 2.5f; break;
+    case Effect::Dust: accel = Vec3(0, 0.15f, 0), drag = 2.0f; break;
+    case Effect::Sparks: accel = Vec3(0, -9.8f, 0), drag = 0.8f; break;
+    case Effect::Splash: accel = Vec3(0, -9.8f, 0), drag = 0.3f; break;
+  }
   for (Particle& p : particles_) {
     p.age += dt;
     p.velocity += accel * dt;
@@ -83,13 +103,16 @@ void ParticleEmitter::onFrame() {
 
 Color ParticleEmitter::colorAt(float age01) const {
   const float t = std::clamp(age01, 0.0f, 1.0f);
-  Color c;
+  Color c(0.0f);
   switch (effect) {
     case Effect::Smoke: c = glm::mix(Color(0.55f, 0.55f, 0.55f, 0.55f), Color(0.35f, 0.35f, 0.35f, 0.0f), t); break;
     case Effect::Fire:
       c = t < 0.5f ? glm::mix(Color(1.0f, 0.9f, 0.4f, 0.9f), Color(1.0f, 0.35f, 0.05f, 0.7f), t * 2.0f)
                    : glm::mix(Color(1.0f, 0.35f, 0.05f, 0.7f), Color(0.2f, 0.2f, 0.2f, 0.0f), (t - 0.5f) * 2.0f);
       break;
+    case Effect::Dust: c = glm::mix(Color(0.78f, 0.68f, 0.52f, 0.5f), Color(0.82f, 0.74f, 0.6f, 0.0f), t); break;
+    case Effect::Sparks: c = glm::mix(Color(1.0f, 0.95f, 0.6f, 1.0f), Color(1.0f, 0.4f, 0.05f, 0.0f), t); break;
+    case Effect::Splash: c = glm::mix(Color(0.9f, 0.96f, 1.0f, 0.85f), Color(0.7f, 0.85f, 0.95f, 0.0f), t); break;
     case Effect::Explosion:
       c = t < 0.3f ? glm::mix(Color(1.0f, 0.95f, 0.6f, 1.0f), Color(1.0f, 0.45f, 0.1f, 0.9f), t / 0.3f)
                    : glm::mix(Color(1.0f, 0.45f, 0.1f, 0.9f), Color(0.15f, 0.15f, 0.15f, 0.0f), (t - 0.3f) / 0.7f);

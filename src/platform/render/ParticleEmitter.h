@@ -1,5 +1,5 @@
-// A small particle effect for smoke, fire and explosions: particles are born at the object, drift,
-// grow and fade in scaled game time, and are drawn as soft camera-facing sprites.
+// A small particle effect for smoke, fire, explosions, dust, sparks and splashes: particles are born
+// at the object, drift, grow and fade in scaled game time, and are drawn as soft camera-facing sprites.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +15,11 @@ namespace platform {
 
 class ParticleEmitter : public Component {
 public:
-  /// The look and motion: grey smoke rising slowly, flickering fire rising fast, or an explosion
-  /// (one burst flung outwards, orange fading to dark smoke).
-  enum class Effect : int { Smoke = 0, Fire = 1, Explosion = 2 };
+  /// The look and motion: grey smoke rising slowly, flickering fire rising fast, an explosion (one
+  /// burst flung outwards, orange fading to dark smoke), dust (a stream of tinted puffs that hang
+  /// low and spread, as wheels throw it up), sparks (a burst of hot points along the object's up,
+  /// falling fast) or a splash (a burst of water thrown up and falling back).
+  enum class Effect : int { Smoke = 0, Fire = 1, Explosion = 2, Dust = 3, Sparks = 4, Splash = 5 };
 
   /// One live particle, in world space.
   struct Particle {
@@ -31,7 +33,7 @@ public:
   Effect effect = Effect::Smoke;
   /// Particles born per second while playing (smoke and fire).
   float rate = 20.0f;
-  /// Particles of one explosion burst.
+  /// Particles of one burst (explosion, sparks, splash).
   int burst = 40;
   /// Seconds a particle lives.
   float lifetime = 1.5f;
@@ -41,7 +43,7 @@ public:
   float size = 0.5f;
   /// Multiplied into the effect's colours.
   Color tint{1, 1, 1, 1};
-  /// Starts when enabled; an explosion bursts each time.
+  /// Starts when enabled; a burst effect bursts each time.
   bool playOnEnable = true;
   /// Smoke and fire keep emitting until stopped; otherwise they stop after `duration` seconds.
   bool loop = true;
@@ -49,13 +51,17 @@ public:
   /// At most this many particles live at once (older ones make way).
   int maxParticles = 400;
 
-  /// Starts emitting (an explosion bursts now).
+  /// Starts emitting (a burst effect bursts now).
   void Play();
   /// Stops emitting; live particles fade out.
   void Stop();
   /// Removes every live particle.
   void Clear();
   bool isPlaying() const { return playing_; }
+  /// Whether this effect is one burst per Play rather than a stream.
+  bool bursts() const { return effect == Effect::Explosion || effect == Effect::Sparks || effect == Effect::Splash; }
+  /// Whether it glows (drawn adding light) rather than covering what is behind it.
+  bool glows() const { return effect == Effect::Fire || effect == Effect::Explosion || effect == Effect::Sparks; }
   const std::vector<Particle>& particles() const { return particles_; }
   /// The colour of a particle at `age01` (0 at birth, 1 at death) for this effect and tint.
   Color colorAt(float age01) const;

@@ -169,7 +169,7 @@ void Renderer::drawWorld(const glm::ivec2& size) {
     glDepthMask(GL_FALSE);
     for (ParticleEmitter* e : engine_.findAllByType<ParticleEmitter>()) {
       if (!e->enabled() || e->particles().empty() || !cam->sees(e->object().layer())) continue;
-      const bool additive = e->effect != ParticleEmitter::Effect::Smoke;
+      const bool additive = e->glows();
       gl.begin(gl.particleProgram, viewProj);
       glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
       gl.useTexture(0);

@@ -53,11 +53,55 @@ TEST(RenderParticleTest, StoppedGameTimeFreezesParticlesAndDisablingClearsThem) 
 TEST(RenderParticleTest, ColoursFadeOutTowardsTheEnd) {
   RenderHarness h;
   ParticleEmitter& e = h.engine().createObject("Smoke").addComponent<ParticleEmitter>();
-  for (auto effect : {ParticleEmitter::Effect::Smoke, ParticleEmitter::Effect::Fire, ParticleEmitter::Effect::Explosion}) {
+  using E = ParticleEmitter::Effect;
+  for (auto effect : {E::Smoke, E::Fire, E::Explosion, E::Dust, E::Sparks, E::Splash}) {
     e.effect = effect;
     EXPECT_GT(e.colorAt(0).w, 0.4f);
     EXPECT_NEAR(e.colorAt(1).w, 0.0f, 1e-6);
     EXPECT_NEAR(e.colorAt(2).w, 0.0f, 1e-6);  // ages past the end count as the end
+  }
+}
+
+TEST(RenderParticleTest, SparksAndSplashesBurstAlongTheirUpAndFallBackWhileDustHangsLow) {
+  RenderHarness h;
+  using E = ParticleEmitter::Effect;
+  struct Case {
+    E effect;
+    bool bursts;
+  };
+  for (const Case c : {Case{E::Sparks, true}, Case{E::Splash, true}, Case{E::Dust, false}}) {
+    Object& o = h.engine().createObject("Effect");
+    // Turned on its side: up is +Z, as a spark emitter is turned onto a wall's normal.
+    o.transform().setEulerAngles({90, 0, 0});
+    ParticleEmitter& e = o.addComponent<ParticleEmitter>();
+    e.playOnEnable = false;
+    e.effect = c.effect;
+    e.burst = 30;
+    e.rate = 60;
+    e.speed = 5;
+    e.lifetime = 3;
+    e.Play();
+    EXPECT_EQ(e.isPlaying(), !c.bursts);
+    if (c.bursts) {
+      ASSERT_EQ(e.particles().size(), 30u);
+      // Every one leaves along the emitter's up, within the cone.
+      for (const auto& p : e.particles()) EXPECT_GT(p.velocity.z, 0.0f);
+    }
+    for (int i = 0; i < 30; ++i) h.frame0();
+    ASSERT_FALSE(e.particles().empty());
+    float meanY = 0, meanVy = 0;
+    for (const auto& p : e.particles()) meanY += p.position.y, meanVy += p.velocity.y;
+    meanY /= static_cast<float>(e.particles().size());
+    meanVy /= static_cast<float>(e.particles().size());
+    if (c.bursts) {
+      // Half a second on, gravity has them falling.
+      EXPECT_LT(meanVy, -1.0f);
+      EXPECT_LT(meanY, -0.2f);
+    } else {
+      // Dust drifts rather than flies: it stays near the ground it was thrown from.
+      EXPECT_LT(std::abs(meanY), 0.6f);
+    }
+    o.setActive(false);
   }
 }
 
