@@ -31,7 +31,7 @@ void VirtualCamera::onLateFrame() {
     tracked_ = nullptr;
   }
   if (f) transform().setPosition(f->transform().position() + followOffset + lead_);
-  if (Object* l = LookAt.get()) transform().lookAt(l->transform().position() + lead_);
+  if (Object* l = LookAt.get()) transform().lookAt(l->transform().position() + lookOffset + lead_);
 }
 
 }  // namespace platform

@@ -20,6 +20,9 @@ public:
   int priority = 10;
   /// Where the camera sits relative to `Follow`, world axes.
   Vec3 followOffset{-10, 2, 0};
+  /// Where the camera aims relative to `LookAt`, world axes (above a car, so its view takes in the
+  /// land ahead and the sky rather than the ground under it).
+  Vec3 lookOffset{0, 0, 0};
   /// Seconds of `Follow`'s level travel the view leads by (0: none): the camera and the point it
   /// looks at move that far ahead along the way `Follow` goes, at most `maxLookAhead` units, easing
   /// towards a change of speed at `lookAheadResponse` per second.
@@ -30,7 +33,8 @@ public:
   /// How far the view leads now, world axes.
   const Vec3& lead() const { return lead_; }
 
-  /// After the frame's moves: to `Follow` + `followOffset` + the lead, then facing `LookAt` + the lead.
+  /// After the frame's moves: to `Follow` + `followOffset` + the lead, then facing `LookAt` +
+  /// `lookOffset` + the lead.
   void onLateFrame() override;
 
   static void reflect(TypeBuilder<VirtualCamera>& t) {
@@ -38,6 +42,7 @@ public:
         .field("Follow", &VirtualCamera::Follow)
         .field("priority", &VirtualCamera::priority)
         .field("followOffset", &VirtualCamera::followOffset)
+        .field("lookOffset", &VirtualCamera::lookOffset)
         .field("lookAhead", &VirtualCamera::lookAhead)
         .field("maxLookAhead", &VirtualCamera::maxLookAhead)
         .field("lookAheadResponse", &VirtualCamera::lookAheadResponse);

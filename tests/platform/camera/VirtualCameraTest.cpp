@@ -90,11 +90,14 @@ TEST(VirtualCameraTest, AJumpOfTheTargetOrANewTargetStartsTheLeadAfresh) {
   r.cam.LookAt = &other;
   r.run.frames(1);
   EXPECT_NEAR(r.cam.lead().z, 0.0f, 1e-5f);
-  // Without lookAhead the camera simply keeps its offset.
+  // Without lookAhead the camera simply keeps its offset, aiming at `lookOffset` from the target.
   r.cam.lookAhead = 0;
   r.cam.Follow = &r.car;
+  r.cam.LookAt = &r.car;
+  r.cam.lookOffset = {0, 1.5f, 0};
   r.drive({0, 0, 10}, 10);
   EXPECT_NEAR(r.camPos().z, r.car.transform().position().z, 1e-4f);
+  EXPECT_NEAR(r.aim().y, r.car.transform().position().y + 1.5f, 1e-3f);
 }
 
 }  // namespace
