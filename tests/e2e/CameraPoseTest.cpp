@@ -62,7 +62,7 @@ hold throttle 1
   EXPECT_GT(zoneZ[1], 116.0f);
   EXPECT_LT(zoneZ[1], 127.0f);
 
-  const json side = {16, 2.5, 0}, wide = {26, 7, 0};
+  const json side = {16, 3.6, 0}, wide = {26, 7, 0};
   float lastX = 16;
   for (const Sample& s : samples) {
     SCOPED_TRACE(fmt::format("car at z = {}, after {} zones: offset {}", s.z, s.zonesEntered, s.offset.dump()));

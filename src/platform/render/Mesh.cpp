@@ -1,7 +1,6 @@
 #include "platform/render/Mesh.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -118,15 +117,20 @@ Mesh Mesh::terrainStrip(const std::vector<float>& heights, float step, float wid
   Mesh m;
   if (heights.size() < 2) return m;
   const float hw = width * 0.5f;
-  // Earth gets darker with depth, so a tall side reads as solid ground rather than a flat panel.
-  const bool earth = side.w > 0;
-  const Color sideTop(Vec3(side), 0.0f), sideFoot(Vec3(side) * 0.55f, 0.0f);
-  // Paints the quad just added; `top` marks which of its four corners are on the surface.
-  auto paintSide = [&](std::array<bool, 4> top) {
-    if (!earth) return;
-    const std::size_t first = m.vertices.size() - 4;
-    for (std::size_t k = 0; k < 4; ++k) m.vertices[first + k].color = top[k] ? sideTop : sideFoot;
+  // The sides from the surface down, as rows of (depth, colour). Plain, one band in the renderer's
+  // colour. With an earth colour: a lip of the surface's colour over the edge (grass over soil),
+  // then the earth, darker with depth, so a tall side reads as solid ground rather than a panel.
+  struct Row {
+    float depth;
+    Color color;
   };
+  std::vector<Row> rows{{0.0f, Color(1)}, {thickness, Color(1)}};
+  if (side.w > 0) {
+    const Vec3 earth(side);
+    const float lip = std::min(0.3f, thickness * 0.25f), band = std::min(6.0f, thickness * 0.6f);
+    rows = {{0.0f, Color(1)}, {lip, Color(1)}, {lip, Color(earth, 0)}, {band, Color(earth * 0.72f, 0)}};
+    if (thickness > band) rows.push_back({thickness, Color(earth * 0.5f, 0)});
+  }
   for (std::size_t i = 0; i + 1 < heights.size(); ++i) {
     const float z0 = step * static_cast<float>(i), z1 = step * static_cast<float>(i + 1);
     const Vec3 a(-hw, heights[i], z0), b(hw, heights[i], z0), c(hw, heights[i + 1], z1), d(-hw, heights[i + 1], z1);
@@ -137,10 +141,24 @@ Mesh Mesh::terrainStrip(const std::vector<float>& heights, float step, float wid
     addQuad(m, a, b, c, d, n, {0, u0}, {1, u1});
     // The two long sides, down to the strip's thickness: a side-on camera sees one of them from
     // whichever side of the track it films.
-    addQuad(m, {-hw, heights[i] - thickness, z0}, a, d, {-hw, heights[i + 1] - thickness, z1}, {-1, 0, 0}, {u0, 0}, {u1, 1});
-    paintSide({false, true, true, false});
-    addQuad(m, {hw, heights[i] - thickness, z0}, {hw, heights[i + 1] - thickness, z1}, c, b, {1, 0, 0}, {u0, 0}, {u1, 1});
-    paintSide({false, false, true, true});
+    for (std::size_t r = 0; r + 1 < rows.size(); ++r) {
+      const Row& top = rows[r];
+      const Row& foot = rows[r + 1];
+      if (foot.depth <= top.depth) continue;  // where the colour changes, not a band
+      for (float x : {-hw, hw}) {
+        const Vec3 t0(x, heights[i] - top.depth, z0), t1(x, heights[i + 1] - top.depth, z1);
+        const Vec3 f0(x, heights[i] - foot.depth, z0), f1(x, heights[i + 1] - foot.depth, z1);
+        const float v0 = top.depth / std::max(thickness, 1e-6f), v1 = foot.depth / std::max(thickness, 1e-6f);
+        // Wound so the face looks out along its side's normal.
+        if (x < 0) addQuad(m, f0, t0, t1, f1, {-1, 0, 0}, {u0, 1 - v1}, {u1, 1 - v0});
+        else addQuad(m, f0, f1, t1, t0, {1, 0, 0}, {u0, 1 - v1}, {u1, 1 - v0});
+        const std::size_t first = m.vertices.size() - 4;
+        const bool left = x < 0;
+        // Corners in the order given: left f0 t0 t1 f1, right f0 f1 t1 t0.
+        const bool isTop[2][4] = {{false, false, true, true}, {false, true, true, false}};
+        for (std::size_t k = 0; k < 4; ++k) m.vertices[first + k].color = isTop[left][k] ? top.color : foot.color;
+      }
+    }
   }
   return m;
 }

@@ -2,6 +2,8 @@
 // with its earth-coloured sides, and the OBJ reader's materials and refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 
 #include "platform/TempDir.h"
@@ -50,10 +52,13 @@ TEST(RenderMeshTest, TerrainStripFollowsItsHeights) {
   for (const MeshVertex& v : m.vertices) EXPECT_EQ(v.color, Color(1, 1, 1, 1));
 }
 
-TEST(RenderMeshTest, TerrainStripSidesTakeTheirEarthColourDarkeningDownwards) {
+TEST(RenderMeshTest, TerrainStripSidesShowALipOfTheSurfaceOverEarthThatDarkensDownwards) {
   const Color earth(0.6f, 0.4f, 0.2f, 1.0f);
-  const Mesh m = Mesh::terrainStrip({0, 1, 3}, 2.0f, 10.0f, 4.0f, earth);
-  int top = 0, sideTop = 0, sideFoot = 0;
+  const std::vector<float> heights{0, 1, 3};
+  const Mesh m = Mesh::terrainStrip(heights, 2.0f, 10.0f, 4.0f, earth);
+  EXPECT_NEAR(m.boundsMin().y, -4, 1e-5) << "the sides still reach the strip's thickness";
+  int top = 0;
+  std::vector<std::pair<float, Color>> soil;  // (depth below the surface, colour) of earth corners
   for (const MeshVertex& v : m.vertices) {
     if (std::abs(v.normal.x) < 0.5f) {
       // The surface keeps the renderer's colour (grass, sand, asphalt).
@@ -61,22 +66,24 @@ TEST(RenderMeshTest, TerrainStripSidesTakeTheirEarthColourDarkeningDownwards) {
       ++top;
       continue;
     }
-    EXPECT_EQ(v.color.w, 0.0f) << "the sides keep their own colour";
-    // A corner on the surface is the earth colour; one at the foot is darker in every channel.
-    const bool onSurface = v.position.y > -0.5f;
-    if (onSurface) {
-      EXPECT_EQ(Vec3(v.color), Vec3(earth));
-      ++sideTop;
+    const float depth = heights[static_cast<std::size_t>(std::lround(v.position.z / 2.0f))] - v.position.y;
+    if (v.color.w > 0) {
+      // The lip: the surface's colour a little way over the edge, no deeper.
+      EXPECT_EQ(v.color, Color(1, 1, 1, 1));
+      EXPECT_LE(depth, 0.3f + 1e-4f);
     } else {
-      EXPECT_LT(v.color.x, earth.x);
-      EXPECT_LT(v.color.y, earth.y);
-      EXPECT_LT(v.color.z, earth.z);
-      ++sideFoot;
+      soil.emplace_back(depth, v.color);
     }
   }
   EXPECT_EQ(top, 8);
-  EXPECT_EQ(sideTop, 8);
-  EXPECT_EQ(sideFoot, 8);
+  ASSERT_FALSE(soil.empty());
+  std::sort(soil.begin(), soil.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Earth right under the lip, then never lighter going down, and half as bright at the foot.
+  EXPECT_NEAR(soil.front().first, 0.3f, 1e-4f);
+  EXPECT_EQ(Vec3(soil.front().second), Vec3(earth));
+  for (std::size_t i = 1; i < soil.size(); ++i) EXPECT_LE(soil[i].second.x, soil[i - 1].second.x + 1e-6f);
+  EXPECT_NEAR(soil.back().first, 4.0f, 1e-4f);
+  EXPECT_NEAR(soil.back().second.x, earth.x * 0.5f, 1e-5f);
 }
 
 TEST(RenderMeshTest, ObjFacesAreFannedAndBadReferencesRefused) {
