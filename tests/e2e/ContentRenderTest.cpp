@@ -1,6 +1,6 @@
 // Pictures of the real game through SDL's offscreen driver: the menu, a level with its HUD and the
-// radar in its corner while the car drives, and the pause panel behind its interstitial, each
-// checked for its elements by the colours of known places.
+// view of the road ahead in its corner while the car drives, and the pause panel behind its
+// interstitial, each checked for its elements by the colours of known places.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -83,11 +83,13 @@ TEST_F(ContentRenderTest, MenuLevelHudRadarAndPausePanelShowTheirElements) {
   // The HUD: the clock's dark box at the top centre, the green Gas button at the bottom right.
   EXPECT_GT(level.count(400, 15, 420, 55, [](auto c) { return c[0] < 110 && c[1] < 130; }), 300) << "clock backdrop";
   EXPECT_GT(level.count(830, 500, 850, 590, [](auto c) { return c[1] > c[0] + 40 && c[1] > c[2] + 40; }), 1000) << "Gas";
-  // The radar's corner (top right, under the pause button): its dark green backdrop around the
-  // track seen from above.
-  EXPECT_GT(level.count(762, 70, 940, 240, near(0.05f, 0.12f, 0.08f, 20)), 2000) << "radar backdrop";
-  EXPECT_GT(level.count(762, 70, 940, 240, [](auto c) { return c[1] > 100 && c[1] > c[0] && c[1] > c[2]; }), 500)
-      << "the track in the radar";
+  // The corner view of the road ahead (top right, under the coins and pause button): its dark
+  // backdrop above the track's side, which the view films side-on, and the red car on it.
+  EXPECT_GT(level.count(590, 66, 940, 118, near(0.07f, 0.09f, 0.15f, 20)), 3000) << "corner view backdrop";
+  EXPECT_GT(level.count(590, 66, 940, 118, [](auto c) { return c[0] + c[1] + c[2] > 200; }), 1500)
+      << "the track in the corner view";
+  EXPECT_GT(level.count(590, 66, 760, 118, [](auto c) { return c[0] > 120 && c[0] > 2 * c[1] && c[0] > 2 * c[2]; }), 10)
+      << "the car in the corner view, near its left so the road ahead shows";
 
   const Picture pause = shot("pause.png");
   if (pause.rgba.empty()) return;
