@@ -20,6 +20,7 @@ namespace platform {
 
 void Renderer::drawWorld(const glm::ivec2& size) {
   Gl& gl = *gl_;
+  drawnMeshes_ = 0;
   std::vector<Camera*> cameras;
   for (Camera* c : engine_.findAllByType<Camera>())
     if (c->enabled()) cameras.push_back(c);
@@ -29,9 +30,6 @@ void Renderer::drawWorld(const glm::ivec2& size) {
   std::vector<MeshRenderer*> meshes;
   for (MeshRenderer* m : engine_.findAllByType<MeshRenderer>())
     if (m->enabled()) meshes.push_back(m);
-  // See-through meshes (the ghost of a best run) go after the solid ones and leave the depth
-  // buffer alone, so what stands behind them still shows through.
-  std::stable_partition(meshes.begin(), meshes.end(), [](const MeshRenderer* m) { return m->color.w >= 1.0f; });
 
   // The sun: the first enabled light, else light from above and in front.
   Vec3 lightDir = glm::normalize(Vec3(0.4f, -1.0f, 0.6f));
@@ -76,7 +74,10 @@ void Renderer::drawWorld(const glm::ivec2& size) {
       if (!m->castShadows) continue;
       const GpuMesh* g = gl.mesh(engine_, *m);
       if (!g) continue;
-      glUniformMatrix4fv(glGetUniformLocation(gl.shadowProgram, "uModel"), 1, GL_FALSE, glm::value_ptr(m->transform().localToWorld()));
+      const glm::mat4 model = m->transform().localToWorld();
+      // A level is long and the shadow map covers only where the camera looks.
+      if (!inView(lightViewProj, model, *g)) continue;
+      glUniformMatrix4fv(glGetUniformLocation(gl.shadowProgram, "uModel"), 1, GL_FALSE, glm::value_ptr(model));
       glBindVertexArray(g->vao);
       glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
     }
@@ -103,22 +104,10 @@ void Renderer::drawWorld(const glm::ivec2& size) {
       glClear(GL_DEPTH_BUFFER_BIT);
     } else if (skyClear) {
       glClear(GL_DEPTH_BUFFER_BIT);
-      glDisable(GL_DEPTH_TEST);
-      glDisable(GL_BLEND);
-      glUseProgram(gl.skyProgram);
-      const GLuint sp = gl.skyProgram;
-      const glm::mat4 inv = glm::inverse(viewProj);
-      glUniformMatrix4fv(glGetUniformLocation(sp, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
-      glUniform3fv(glGetUniformLocation(sp, "uZenith"), 1, glm::value_ptr(Vec3(sky->zenith)));
-      glUniform3fv(glGetUniformLocation(sp, "uHorizon"), 1, glm::value_ptr(Vec3(sky->horizon)));
-      glUniform3fv(glGetUniformLocation(sp, "uGround"), 1, glm::value_ptr(Vec3(sky->ground)));
-      glUniform1f(glGetUniformLocation(sp, "uFalloff"), sky->falloff);
-      glBindVertexArray(gl.skyVao);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-      glBindVertexArray(0);
     }
     // Haze only for cameras that look into the sky; a map camera sees the world as it is.
-    const bool haze = skyClear && sky && sky->fogEnd > sky->fogStart && sky->fogAmount > 0;
+    const bool haze = skyClear && sky && sky->fogEnd > sky->fogStart && sky->fogAmount > 0 &&
+                      cam->projection == Camera::Projection::Perspective;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
@@ -132,7 +121,7 @@ void Renderer::drawWorld(const glm::ivec2& size) {
     glUniform3fv(glGetUniformLocation(p, "uLightColor"), 1, glm::value_ptr(lightColor));
     glUniform1f(glGetUniformLocation(p, "uAmbient"), ambient);
     glUniform1i(glGetUniformLocation(p, "uShadows"), shadows ? 1 : 0);
-    glUniform3fv(glGetUniformLocation(p, "uCameraPos"), 1, glm::value_ptr(cam->transform().position()));
+    glUniform2f(glGetUniformLocation(p, "uNearFar"), std::max(cam->nearClip, 1e-4f), std::max(cam->farClip, cam->nearClip + 1e-3f));
     glUniform3fv(glGetUniformLocation(p, "uFogColor"), 1, glm::value_ptr(sky ? Vec3(sky->horizon) : Vec3(0)));
     glUniform3f(glGetUniformLocation(p, "uFog"), haze ? sky->fogStart : 0.0f, haze ? sky->fogEnd : 0.0f,
                 haze ? std::clamp(sky->fogAmount, 0.0f, 1.0f) : 0.0f);
@@ -140,11 +129,62 @@ void Renderer::drawWorld(const glm::ivec2& size) {
     glUniform1i(glGetUniformLocation(p, "uShadow"), 1);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, gl.shadowTex);
+    // What this camera sees, nearest first so the nearer world hides the rest before it is shaded,
+    // then the see-through meshes (the ghost of a best run, water) farthest first, so each blends
+    // over what is behind it; they leave the depth buffer alone, so what stands behind them still
+    // shows through.
+    struct Draw {
+      MeshRenderer* renderer;
+      const GpuMesh* mesh;
+      glm::mat4 model;
+      float depth;
+    };
+    std::vector<Draw> draws;
+    const Vec3 eye = cam->transform().position(), ahead = cam->transform().forward();
     for (MeshRenderer* m : meshes) {
       if (!cam->sees(m->object().layer())) continue;
       const GpuMesh* g = gl.mesh(engine_, *m);
       if (!g) continue;
       const glm::mat4 model = m->transform().localToWorld();
+      // Most of a level is out of view: the software rasteriser would still shade its vertices.
+      if (!inView(viewProj, model, *g)) continue;
+      draws.push_back({m, g, model, glm::dot(Vec3(model * glm::vec4(g->centre, 1.0f)) - eye, ahead)});
+    }
+    std::stable_sort(draws.begin(), draws.end(), [](const Draw& a, const Draw& b) {
+      const bool seeA = a.renderer->color.w < 1.0f, seeB = b.renderer->color.w < 1.0f;
+      if (seeA != seeB) return seeB;
+      return seeA ? a.depth > b.depth : a.depth < b.depth;
+    });
+    // The sky after the solid world, behind it, so only the pixels the world leaves open are shaded,
+    // and before the see-through meshes, which blend over it.
+    bool skyDrawn = !(skyClear && sky);
+    auto drawSky = [&] {
+      if (skyDrawn) return;
+      skyDrawn = true;
+      glDepthFunc(GL_LEQUAL);
+      glDepthMask(GL_FALSE);
+      glDisable(GL_BLEND);
+      glUseProgram(gl.skyProgram);
+      const GLuint sp = gl.skyProgram;
+      const glm::mat4 inv = glm::inverse(viewProj);
+      glUniformMatrix4fv(glGetUniformLocation(sp, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+      glUniform3fv(glGetUniformLocation(sp, "uZenith"), 1, glm::value_ptr(Vec3(sky->zenith)));
+      glUniform3fv(glGetUniformLocation(sp, "uHorizon"), 1, glm::value_ptr(Vec3(sky->horizon)));
+      glUniform3fv(glGetUniformLocation(sp, "uGround"), 1, glm::value_ptr(Vec3(sky->ground)));
+      glUniform1f(glGetUniformLocation(sp, "uFalloff"), sky->falloff);
+      glBindVertexArray(gl.skyVao);
+      glDrawArrays(GL_TRIANGLES, 0, skyRows * 2 * 6);
+      glBindVertexArray(0);
+      glDepthFunc(GL_LESS);
+      glEnable(GL_BLEND);
+      glUseProgram(p);
+    };
+    for (const Draw& d : draws) {
+      MeshRenderer* m = d.renderer;
+      if (m->color.w < 1.0f) drawSky();
+      const GpuMesh* g = d.mesh;
+      const glm::mat4& model = d.model;
+      ++drawnMeshes_;
       const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
       glDepthMask(m->color.w >= 1.0f ? GL_TRUE : GL_FALSE);
       glUniformMatrix4fv(glGetUniformLocation(p, "uModel"), 1, GL_FALSE, glm::value_ptr(model));
@@ -154,11 +194,13 @@ void Renderer::drawWorld(const glm::ivec2& size) {
       glUniform2fv(glGetUniformLocation(p, "uUvOffset"), 1, glm::value_ptr(m->textureOffset));
       glUniform2fv(glGetUniformLocation(p, "uUvScale"), 1, glm::value_ptr(m->textureScale));
       const Texture* t = gl.texture(engine_, m->texture);
+      glUniform1i(glGetUniformLocation(p, "uTextured"), t ? 1 : 0);
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, t ? t->id : gl.white);
       glBindVertexArray(g->vao);
       glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
     }
+    drawSky();
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
 

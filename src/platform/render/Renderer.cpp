@@ -29,41 +29,38 @@ uniform mat3 uNormalMat;
 uniform vec2 uUvOffset;
 uniform vec2 uUvScale;
 uniform vec4 uColor;
-out vec3 vNormal;
+uniform vec3 uLightDir;
 out vec2 vUv;
 out vec4 vLightPos;
-out vec3 vWorld;
 out vec4 vColor;
-out float vGlow;
+out vec2 vLight;  // the sun on the face, glow
 void main() {
   vec4 world = uModel * vec4(aPos, 1.0);
   gl_Position = uViewProj * world;
-  vNormal = uNormalMat * aNormal;
   vUv = vec2(aUv.x, 1.0 - aUv.y) * uUvScale + uUvOffset;
   vLightPos = uLightViewProj * world;
-  vWorld = world.xyz;
   // The vertex's own colour, with as much of the renderer's colour as the vertex takes paint.
   vColor = vec4(aColor.rgb * mix(vec3(1.0), uColor.rgb, aColor.a), uColor.a);
-  vGlow = aGlow;
+  // The world is flat-shaded: the sun on a face is the same all over it, so it is worked out here.
+  float sun = max(dot(normalize(uNormalMat * aNormal), -uLightDir), 0.0);
+  vLight = vec2(sun, aGlow);
 })";
 
 const char* meshFs = R"(#version 330 core
-in vec3 vNormal;
 in vec2 vUv;
 in vec4 vLightPos;
-in vec3 vWorld;
 in vec4 vColor;
-in float vGlow;
+in vec2 vLight;
 uniform sampler2D uTex;
 uniform sampler2D uShadow;
 uniform int uShadows;
-uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform float uAmbient;
 uniform float uEmission;
-uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform vec3 uFog;  // start, end, amount
+uniform vec2 uNearFar;
+uniform int uTextured;
 out vec4 outColor;
 float lit() {
   if (uShadows == 0) return 1.0;
@@ -77,49 +74,50 @@ float lit() {
   return sum / 9.0;
 }
 void main() {
-  vec4 base = vColor * texture(uTex, vUv);
+  // Most of the world is flat colour: a texture read per pixel is not free on a software rasteriser.
+  vec4 base = uTextured != 0 ? vColor * texture(uTex, vUv) : vColor;
   vec3 rgb = base.rgb;
   // A glowing material, or the renderer's emission, is lit from inside and needs no sun.
-  float glow = max(vGlow, uEmission);
+  float glow = max(vLight.y, uEmission);
   if (glow < 1.0) {
-    vec3 n = normalize(vNormal);
-    float diffuse = max(dot(n, -uLightDir), 0.0) * lit();
+    // Only a face the sun shines on can be in the shadow of something.
+    float diffuse = vLight.x > 0.0 ? vLight.x * lit() : 0.0;
     vec3 light = vec3(uAmbient) + (1.0 - uAmbient) * diffuse * uLightColor;
     rgb *= mix(light, vec3(1.0), glow);
   }
-  if (uFog.y > uFog.x) {
-    float haze = smoothstep(uFog.x, uFog.y, distance(vWorld, uCameraPos)) * uFog.z;
-    rgb = mix(rgb, uFogColor, haze);
+  if (uFog.z > 0.0) {
+    // Haze by the distance into the view, from the depth the pixel already has: no more to carry.
+    float n = uNearFar.x, f = uNearFar.y;
+    float depth = 2.0 * n * f / (f + n - (2.0 * gl_FragCoord.z - 1.0) * (f - n));
+    rgb = mix(rgb, uFogColor, smoothstep(uFog.x, uFog.y, depth) * uFog.z);
   }
   outColor = vec4(rgb, base.a);
 })";
 
-// The sky behind a camera: one triangle over the whole viewport; each corner carries the world
-// direction it looks along, so the gradient follows the horizon as the camera tilts.
+// The sky behind a camera: a grid of bands over the whole viewport whose corners each take the
+// gradient's colour for the world direction they look along, so it follows the horizon as the
+// camera tilts; between them the colour is blended, which is all the pixels have to do.
 const char* skyVs = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
 uniform mat4 uInvViewProj;
-out vec3 vDir;
-void main() {
-  gl_Position = vec4(aPos, 0.999, 1.0);
-  vec4 nearP = uInvViewProj * vec4(aPos, -1.0, 1.0);
-  vec4 farP = uInvViewProj * vec4(aPos, 1.0, 1.0);
-  vDir = farP.xyz / farP.w - nearP.xyz / nearP.w;
-})";
-
-const char* skyFs = R"(#version 330 core
-in vec3 vDir;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform float uFalloff;
-out vec4 outColor;
+out vec3 vColor;
 void main() {
-  float e = normalize(vDir).y;
-  vec3 c = e >= 0.0 ? mix(uHorizon, uZenith, pow(e, 1.0 / max(uFalloff, 0.05)))
+  gl_Position = vec4(aPos, 1.0, 1.0);  // on the far plane, behind anything drawn
+  vec4 nearP = uInvViewProj * vec4(aPos, -1.0, 1.0);
+  vec4 farP = uInvViewProj * vec4(aPos, 1.0, 1.0);
+  float e = normalize(farP.xyz / farP.w - nearP.xyz / nearP.w).y;
+  vColor = e >= 0.0 ? mix(uHorizon, uZenith, pow(e, 1.0 / max(uFalloff, 0.05)))
                     : mix(uHorizon, uGround, min(1.0, -e * 6.0));
-  outColor = vec4(c, 1.0);
 })";
+
+const char* skyFs = R"(#version 330 core
+in vec3 vColor;
+out vec4 outColor;
+void main() { outColor = vec4(vColor, 1.0); })";
 
 const char* shadowVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -255,12 +253,20 @@ void Renderer::ensureGl() {
   gl->particleProgram = link(flatVs, particleFs);
   gl->skyProgram = link(skyVs, skyFs);
   {
-    const float corners[] = {-1, -1, 3, -1, -1, 3};
+    // Bands close enough that the blend between corners follows the gradient's curve.
+    std::vector<float> grid;
+    const int rows = skyRows, cols = 2;
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < cols; ++c) {
+        const float x0 = -1.0f + 2.0f * c / cols, x1 = -1.0f + 2.0f * (c + 1) / cols;
+        const float y0 = -1.0f + 2.0f * r / rows, y1 = -1.0f + 2.0f * (r + 1) / rows;
+        grid.insert(grid.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
+      }
     glGenVertexArrays(1, &gl->skyVao);
     glGenBuffers(1, &gl->skyVbo);
     glBindVertexArray(gl->skyVao);
     glBindBuffer(GL_ARRAY_BUFFER, gl->skyVbo);
-    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(grid.size() * sizeof(float)), grid.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
     glBindVertexArray(0);

@@ -72,6 +72,9 @@ public:
   /// Draws the current state and writes it, opening an offscreen 960 x 640 window first when there
   /// is none (for the automation driver and tools).
   bool captureNow(const std::filesystem::path& file, int scale, std::string& error);
+  /// How many meshes the cameras drew in the last frame (each camera counts the meshes in its view;
+  /// those outside it are left out).
+  std::size_t drawnMeshes() const { return drawnMeshes_; }
   /// The last drawn frame as RGBA bytes, top row first (empty without a window).
   std::vector<std::uint8_t> readPixels(int& width, int& height);
 
@@ -98,6 +101,7 @@ private:
   bool overlay_ = false;
   bool drewFrame_ = false;
   std::string caption_;
+  std::size_t drawnMeshes_ = 0;
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 // capture), each in its own file. Internal to the render folder: nothing outside it includes this.
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -27,6 +28,8 @@ namespace platform {
 
 /// Side of the square shadow map, in texels.
 inline constexpr int shadowSize = 2048;
+/// Bands of the sky's gradient, bottom to top of the view (two columns each).
+inline constexpr int skyRows = 24;
 
 namespace drawing {
 
@@ -40,7 +43,25 @@ struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei count = 0;
   Vec3 boundsMin{0}, boundsMax{0};  // of the CPU mesh, for fitting a model into a view
+  /// A sphere around the mesh in its own axes, to leave out meshes a view cannot see.
+  Vec3 centre{0, 0, 0};
+  float radius = 0;
 };
+
+/// Whether a mesh's bounding sphere, placed by `model`, reaches into the view of `viewProj` (the six
+/// planes of its clip volume, taken from the matrix's rows).
+inline bool inView(const glm::mat4& viewProj, const glm::mat4& model, const GpuMesh& g) {
+  const Vec3 c = Vec3(model * glm::vec4(g.centre, 1.0f));
+  const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+  const float r = g.radius * scale;
+  const glm::mat4 m = glm::transpose(viewProj);  // rows of viewProj as columns
+  const glm::vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+  for (const glm::vec4& p : planes) {
+    const float len = glm::length(Vec3(p));
+    if (len > 0 && (glm::dot(Vec3(p), c) + p.w) / len < -r) return false;
+  }
+  return true;
+}
 
 struct Texture {
   GLuint id = 0;
@@ -129,6 +150,9 @@ struct Renderer::Gl {
     g.count = static_cast<GLsizei>(mesh.indices.size());
     g.boundsMin = mesh.boundsMin();
     g.boundsMax = mesh.boundsMax();
+    const Vec3 lo = g.boundsMin, hi = g.boundsMax;
+    g.centre = (lo + hi) * 0.5f;
+    g.radius = glm::length(hi - lo) * 0.5f;
     return g;
   }
 

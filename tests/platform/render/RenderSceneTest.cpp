@@ -272,6 +272,45 @@ TEST_F(RenderSceneTest, SkyClearPaintsItsGradientAndHazesOnlyFarThings) {
   EXPECT_TRUE(near(h.at(704, 320), 255, 0, 0)) << h.at(704, 320);
 }
 
+TEST_F(RenderSceneTest, MeshesOutsideACamerasViewAreLeftOutAndThoseReachingIntoItAreDrawn) {
+  h.camera({0, 0, 1, 1});
+  flatLight();
+  redBox().transform().setLocalScale({1, 1, 1});  // in front of the camera
+  MeshRenderer& behind = redBox();
+  behind.transform().setPosition({0, 0, -40});
+  MeshRenderer& aside = redBox();
+  aside.transform().setPosition({120, 0, 0});
+  // Centred out of view, but scaled so wide that its near side reaches the left of the picture.
+  MeshRenderer& wide = redBox();
+  wide.transform().setLocalScale({40, 1, 1});
+  wide.transform().setPosition({-24, 3, 0});
+  h.frame();
+  EXPECT_EQ(h.engine().service<Renderer>().drawnMeshes(), 2u);
+  EXPECT_TRUE(near(h.at(480, 320), 255, 0, 0)) << h.at(480, 320);
+  EXPECT_TRUE(near(h.at(20, 175), 255, 0, 0)) << "the wide box's end " << h.at(20, 175);
+  // Moved into view, a mesh is drawn again.
+  aside.transform().setPosition({3, -2, 0});
+  h.frame();
+  EXPECT_EQ(h.engine().service<Renderer>().drawnMeshes(), 3u);
+}
+
+TEST_F(RenderSceneTest, SeeThroughMeshesBlendOverWhatIsBehindThemWhateverTheirOrder) {
+  h.camera({0, 0, 0, 1});
+  flatLight();
+  // Made first, in front: half see-through red. Made later, behind it: solid blue.
+  MeshRenderer& glass = redBox();
+  glass.color = {1, 0, 0, 0.5f};
+  glass.transform().setLocalScale({2, 2, 0.2f});
+  MeshRenderer& wall = redBox();
+  wall.color = {0, 0, 1, 1};
+  wall.transform().setPosition({0, 0, 5});
+  h.frame();
+  // The glass's back and front faces each lay half red over the blue behind them.
+  EXPECT_TRUE(near(h.at(480, 320), 191, 0, 64, 16)) << "red over blue " << h.at(480, 320);
+  // Above the glass, the wall shows as it is.
+  EXPECT_TRUE(near(h.at(480, 255), 0, 0, 255)) << h.at(480, 255);
+}
+
 TEST_F(RenderSceneTest, ModelFacesKeepTheirMaterialsAndOnlyPaintTakesTheRenderersColour) {
   std::filesystem::create_directories(h.dir() / "content" / "meshes");
   std::ofstream(h.dir() / "content" / "meshes" / "palette.mtl")
