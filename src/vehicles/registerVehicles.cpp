@@ -2,6 +2,7 @@
 
 #include "vehicles/CarDamageController.h"
 #include "vehicles/CarRotate.h"
+#include "vehicles/DamageSmoke.h"
 #include "vehicles/EnemyDamage.h"
 #include "vehicles/HealthScript.h"
 #include "vehicles/PlaneCollisions.h"
@@ -14,6 +15,7 @@ namespace vehicles {
 
 void registerVehicles(platform::TypeRegistry& types) {
   types.add<CarRotate>("CarRotate");
+  types.add<DamageSmoke>("DamageSmoke");
   types.add<HealthScript>("HealthScript");
   types.add<CarDamageController>("CarDamageController");
   types.add<EnemyDamage>("EnemyDamage");
