@@ -2,6 +2,7 @@
 // the held controls the way a player plays it (pedal all the way; in the air lean into a flip and
 // lean back to stop the turn before landing). The bicycle's wheels, its air lean and the four flip
 // points riding with it must give the level's two flips and the win at the flag.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -99,6 +100,32 @@ TEST_P(StuntRideTest, PedallingAndLeaningThroughTheAirFlipsTwiceAndWinsTheLevel)
   EXPECT_FALSE(glue->crashed);
   EXPECT_FALSE(ride.failed);
   EXPECT_TRUE(ride.completed) << "the flag after two flips wins the level";
+}
+
+// The canyon's launch gaps are gorges: a rider too slow to clear the first one drops to the river at
+// its bottom, which ends the run at once, long before the clock would.
+TEST(StuntCanyonGorge, ARiderWhoFallsShortDropsIntoTheRiverAndTheRunFailsWithTimeLeft) {
+  StuntRide ride;
+  platform::Engine& engine = ride.engine();
+  ASSERT_TRUE(engine.openFirstScene("StuntCanyon"));
+  ride.frame();
+  engine.findByName("Canvas/briefPanel/OK")->getComponent<platform::Button>()->click();
+  for (int i = 0; i < 600; ++i) ride.frame();
+  auto* gm = engine.findByType<play::GameManagerScript>();
+  ASSERT_NE(gm, nullptr);
+  platform::Object* bike = gm->Vehicle.get();
+  ASSERT_NE(bike, nullptr);
+
+  engine.input().hold(platform::Input::throttle, 0.25f);
+  float lowest = bike->transform().position().y;
+  for (int i = 0; i < 60 * 30 && !ride.failed && !ride.completed; ++i) {
+    ride.frame();
+    lowest = std::min(lowest, bike->transform().position().y);
+  }
+  EXPECT_LT(lowest, -10.0f) << "down in the gorge";
+  EXPECT_TRUE(ride.failed);
+  EXPECT_FALSE(ride.completed);
+  EXPECT_GT(gm->Level_clockTime, 5.0f) << "the river ended the run, not the clock";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStuntScene, StuntRideTest, ::testing::Values("StuntArena", "StuntCanyon"),
