@@ -82,7 +82,10 @@ void HealthScript::Damage(float damage) {
     else if (healthRatio() <= 0.5f) show(SmokeParticle, true);
     damageactive = true;
     invoke("Damagedelay", gracePeriod);
-    if (auto* director = engine().findByType<platform::CameraDirector>()) director->setEnabled(false);
+    if (auto* director = engine().findByType<platform::CameraDirector>()) {
+      if (director->enabled()) heldDirector_ = director;
+      director->setEnabled(false);
+    }
   }
 }
 
@@ -124,7 +127,13 @@ void HealthScript::RestoreHealth() {
     if (auto* emitter = effect->getComponent<platform::ParticleEmitter>()) emitter->Play();
 }
 
-void HealthScript::Damagedelay() { damageactive = false; }
+// The hit holds the camera still for the grace period; once it is over the camera follows the
+// car again (left off, it would watch the empty road for the rest of the level).
+void HealthScript::Damagedelay() {
+  damageactive = false;
+  if (platform::CameraDirector* director = heldDirector_.get()) director->setEnabled(true);
+  heldDirector_.reset();
+}
 
 void HealthScript::HealthDeactive() { show(g, false); }
 

@@ -11,6 +11,7 @@
 #include "platform/core/TypeRegistry.h"
 
 namespace platform {
+class CameraDirector;
 class CarController;
 class Image;
 class Object;
@@ -88,6 +89,8 @@ public:
 private:
   /// The health pickup touched last.
   platform::Ref<platform::Object> g;
+  /// The camera director a hit on the player switched off, switched on again when the grace ends.
+  platform::Ref<platform::CameraDirector> heldDirector_;
 
 public:
   /// Takes `damage` off the health. An enemy updates its bar and smoke and is destroyed below 0

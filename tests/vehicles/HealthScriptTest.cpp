@@ -199,8 +199,10 @@ TEST_F(HealthWorld, AnAttackingEnemyCostsThePlayerTwiceItsHitAndASecondHitInside
   // The grace ends 5 s after the first hit; the second did not extend it.
   frames(148);
   EXPECT_TRUE(p.health->damageactive);
+  EXPECT_FALSE(cam.enabled()) << "the camera holds still through the grace";
   frames(3);
   EXPECT_FALSE(p.health->damageactive);
+  EXPECT_TRUE(cam.enabled()) << "and follows the car again once it is over";
   contact(*p.object, *e.object, Vec3(0, 0, 1));
   EXPECT_FLOAT_EQ(p.health->currentHealth, 75.0f);
   EXPECT_FLOAT_EQ(p.hudBar->fillAmount, 0.75f);
