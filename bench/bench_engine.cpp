@@ -1,7 +1,9 @@
 // Costs of the engine core, each next to the floor it cannot beat, measured in the same run:
 // - one frame for N components with onFrame, against a plain loop of the same virtual calls;
 // - resuming N sequences waiting for the next frame, against resuming N bare coroutine handles;
+// - a frame with N sequences parked on long waits, against the same frame with none;
 // - finding the objects of a tag among N, against a plain loop over the same objects;
+// - finding the ten objects of a tag among N, against a loop over those ten alone;
 // - loading a 1,000-object scene file, against parsing that file with nlohmann-json alone.
 // Run: build/release/bench/bench_engine --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
 //        --benchmark_report_aggregates_only=true   (interleaving keeps a busy machine from favouring one side)
@@ -167,6 +169,23 @@ void BM_SequenceResumeFloor(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 
+// ---- parked sequences ----
+
+platform::Sequence parked(double seconds) { co_await platform::waitScaled(seconds); }
+platform::Sequence parkedReal(double seconds) { co_await platform::waitReal(seconds); }
+
+// A frame of a host whose N sequences wait for hours of game or real time (half each): the frame
+// should cost what it costs with none.
+void BM_SequencesParked(benchmark::State& state) {
+  const auto n = static_cast<int>(state.range(0));
+  BenchEngine b;
+  Ticker& host = b.engine->createObject("Host").addComponent<Ticker>();
+  for (int i = 0; i < n; ++i) host.startSequence(i % 2 ? parked(1e6 + i) : parkedReal(1e6 + i), "parked");
+  b.frame();
+  for (auto _ : state) b.frame();
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
 // ---- find by tag ----
 
 // Every tenth object is an enemy.
@@ -199,6 +218,38 @@ void BM_FindAllByTagFloor(benchmark::State& state) {
     benchmark::DoNotOptimize(out);
   }
   state.SetItemsProcessed(state.iterations() * n);
+}
+
+// Ten objects of the tag, spread evenly among N.
+void makeTenTagged(Engine& e, int n, std::vector<Object*>* tagged) {
+  for (int i = 0; i < n; ++i) {
+    Object& o = e.createObject("O" + std::to_string(i));
+    if (i % (n / 10) == 0) {
+      o.setTag("Enemy");
+      if (tagged) tagged->push_back(&o);
+    }
+  }
+}
+
+void BM_FindTenByTag(benchmark::State& state) {
+  const auto n = static_cast<int>(state.range(0));
+  BenchEngine b;
+  makeTenTagged(*b.engine, n, nullptr);
+  b.frame();
+  for (auto _ : state) benchmark::DoNotOptimize(b.engine->findAllByTag("Enemy"));
+}
+
+void BM_FindTenByTagFloor(benchmark::State& state) {
+  const auto n = static_cast<int>(state.range(0));
+  BenchEngine b;
+  std::vector<Object*> tagged;
+  makeTenTagged(*b.engine, n, &tagged);
+  for (auto _ : state) {
+    std::vector<Object*> out;
+    for (Object* o : tagged)
+      if (o->activeInHierarchy() && o->tag() == "Enemy") out.push_back(o);
+    benchmark::DoNotOptimize(out);
+  }
 }
 
 // ---- scene load ----
@@ -267,8 +318,11 @@ BENCHMARK(BM_FrameDispatch)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_FrameDispatchFloor)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_SequenceResume)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_SequenceResumeFloor)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_SequencesParked)->Arg(0)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_FindAllByTag)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_FindAllByTagFloor)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_FindTenByTag)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_FindTenByTagFloor)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_SceneLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneLoadFloor)->Unit(benchmark::kMillisecond);
 

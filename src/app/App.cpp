@@ -159,6 +159,7 @@ int runApp(int argc, char** argv) {
     window.height = options->height;
     window.fullscreen = options->fullscreen;
     window.watchScenes = options->watch;
+    window.frames = options->frames.value_or(0);
     try {
       return runWindowed(std::move(config), window, options->scene.value_or(""));
     } catch (const std::exception& e) {

@@ -41,6 +41,8 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   bool windowed = false;
   auto* fullscreen = cli.add_flag("--fullscreen", o.fullscreen, "Play fullscreen (F11 toggles)");
   cli.add_flag("--windowed", windowed, "Play in a window (the default; F11 toggles)")->excludes(fullscreen);
+  cli.add_option("--frames", o.frames, "In a window: draw N frames, printing each one's times as a JSON line, then quit")
+      ->check(CLI::Range(1, 1000000));
   std::string size;
   cli.add_option("--size", size, "Window size WIDTHxHEIGHT (default 960x640)")->check([](const std::string& v) -> std::string {
     int w = 0, h = 0;

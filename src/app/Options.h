@@ -25,6 +25,8 @@ struct Options {
   int height = 640;
   /// --watch: the open scene opens again when its file or one of its prefabs changes on disk.
   bool watch = false;
+  /// In a window: quit after this many frames, printing each frame's times (timing and smoke runs).
+  std::optional<int> frames;
 };
 
 /// Reads a window size "WIDTHxHEIGHT" (each a whole number from 64 to 16384); false, leaving the

@@ -107,6 +107,7 @@ int runWindowed(platform::EngineConfig config, const WindowSettings& settings, c
   const auto frameBudget = std::chrono::microseconds(16667);
   auto frameStart = Clock::now();
   FramePacer pacer(1.0 / GameFrames::fps);
+  int framesDrawn = 0;
   while (!engine.quitRequested() && !stop.requested()) {
     frames.beforeEvents();
     const glm::ivec2 size = window->size();
@@ -151,6 +152,15 @@ int runWindowed(platform::EngineConfig config, const WindowSettings& settings, c
         pacer.restart();
         frameStart = Clock::now();
       }
+    }
+    if (settings.frames > 0) {
+      // A timing run: a line per frame as it reaches the screen, so a tool can time the start and
+      // watch the process as the frames go by.
+      const platform::FrameStats::Sample s = stats.last();
+      std::printf("{\"frame\":%d,\"ms\":%.3f,\"logic\":%.3f,\"physics\":%.3f,\"draw\":%.3f}\n", ++framesDrawn, s.frame,
+                  s.logic, s.physics, s.draw);
+      std::fflush(stdout);
+      if (framesDrawn >= settings.frames) break;
     }
   }
   engine.quit();

@@ -46,6 +46,8 @@ struct WindowSettings {
   bool fullscreen = false;
   /// The open scene opens again when its files change (--watch).
   bool watchScenes = false;
+  /// Quit after this many frames, printing each frame's times to standard output (0: play on).
+  int frames = 0;
 };
 
 /// Plays the game in a window, starting at `firstScene` (the catalogue's first when empty).

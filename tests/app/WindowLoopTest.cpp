@@ -1,6 +1,7 @@
 // The windowed game on machines where no window can open: it says why in one line, suggests
 // --headless and exits with status 2 instead of hanging or crashing. Where a window opens (SDL's
-// offscreen driver), SIGINT and SIGTERM quit it the way closing the window does.
+// offscreen driver), SIGINT and SIGTERM quit it the way closing the window does, and a timing run
+// (--frames N) draws N frames, a line each, and quits.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -55,6 +57,24 @@ TEST(WindowLoopTest, NoUsableVideoDriverIsOneLineAndStatus2) {
     ASSERT_FALSE(r.err.empty()) << env;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << env << ": " << r.err;
     EXPECT_NE(r.err.find("--headless"), std::string::npos) << env << ": " << r.err;
+  }
+}
+
+TEST(WindowLoopTest, ATimingRunPrintsALinePerFrameAndQuits) {
+  const std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen timeout 60 ") + TORVANE_BINARY +
+                          " --data-dir \"$(mktemp -d)\" --windowed --frames 3 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::vector<std::string> lines;
+  std::array<char, 512> buf{};
+  while (fgets(buf.data(), buf.size(), p)) lines.emplace_back(buf.data());
+  const int raw = pclose(p);
+  ASSERT_TRUE(WIFEXITED(raw));
+  ASSERT_EQ(WEXITSTATUS(raw), 0);
+  ASSERT_EQ(lines.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(lines[static_cast<std::size_t>(i)].rfind("{\"frame\":" + std::to_string(i + 1) + ",", 0), 0u) << lines[static_cast<std::size_t>(i)];
+    EXPECT_NE(lines[static_cast<std::size_t>(i)].find("\"draw\":"), std::string::npos);
   }
 }
 
