@@ -18,7 +18,7 @@ public:
     int add(Callback callback)
     {
         const int id = nextId_++;
-        slots_.push_back(std::make_shared<Slot>(Slot{id, std::move(callback), false}));
+        slots_.push_back(std::make_unique<Slot>(Slot{id, std::move(callback), false}));
         return id;
     }
 
@@ -26,12 +26,15 @@ public:
     /// called again, not even later in the same notify().
     void remove(int id)
     {
-        for (auto it = slots_.begin(); it != slots_.end(); ++it) {
-            if ((*it)->id == id) {
-                (*it)->removed = true;
-                slots_.erase(it);
-                return;
+        for (const auto& slot : slots_) {
+            if (slot->id == id && !slot->removed) {
+                slot->removed = true;
+                stale_ = true;
+                break;
             }
+        }
+        if (depth_ == 0) {
+            compact();
         }
     }
 
@@ -41,12 +44,28 @@ public:
     /// Calls every attached callback in the order added.
     void notify(Args... args) const
     {
-        // Iterate over a copy: a callback may add or remove entries, and the shared slots keep a
-        // callback alive while it runs even if it removes itself.
-        const auto snapshot = slots_;
-        for (const auto& slot : snapshot) {
-            if (!slot->removed) {
-                slot->callback(args...);
+        if (slots_.empty()) {
+            return;
+        }
+        // No copy of the list: while any notify() runs, removed slots stay where they are (a
+        // callback that removes itself keeps running) and new ones go after the count taken here;
+        // the last notify() to end erases what was removed. Each slot lives on the heap, so adding
+        // never moves a callback that is running.
+        struct Depth {
+            const ListenerList& list;
+            explicit Depth(const ListenerList& l) : list(l) { ++list.depth_; }
+            ~Depth()
+            {
+                if (--list.depth_ == 0) {
+                    list.compact();
+                }
+            }
+        } depth(*this);
+        const std::size_t count = slots_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            Slot& slot = *slots_[i];
+            if (!slot.removed) {
+                slot.callback(args...);
             }
         }
     }
@@ -58,7 +77,18 @@ private:
         bool removed;
     };
 
-    std::vector<std::shared_ptr<Slot>> slots_;
+    void compact() const
+    {
+        if (stale_) {
+            std::erase_if(slots_, [](const auto& slot) { return slot->removed; });
+            stale_ = false;
+        }
+    }
+
+    // Mutable so that a notify() may erase what its callbacks removed once it ends.
+    mutable std::vector<std::unique_ptr<Slot>> slots_;
+    mutable int depth_ = 0;
+    mutable bool stale_ = false;
     int nextId_ = 1;
 };
 

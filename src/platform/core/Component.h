@@ -98,15 +98,18 @@ public:
 private:
   friend class Engine;
   friend class Object;
+  friend class Scheduler;
 
   Object* object_ = nullptr;
   const TypeInfo* type_ = nullptr;
   unsigned hooks_ = 0;
   std::uint32_t listSlot_[4] = {0, 0, 0, 0};  // position in each per-hook dispatch list
+  std::uint32_t tasks_ = 0xffffffffu;         // the scheduler's first task hosted here, if any
   bool enabled_ = true;
   bool created_ = false;
   bool live_ = false;  // onEnable delivered and not yet matched by onDisable
   bool started_ = false;
+  bool runs_ = false;  // live_ && started_: the one flag the frame's dispatch loops read
   bool startQueued_ = false;
   bool destroyRequested_ = false;
 };

@@ -57,12 +57,15 @@ Engine::~Engine() {
 void Engine::runFrame() {
   time_.beginFrame(clock_->now());
   physicsMs_ = 0.0;
-  std::vector<std::function<void()>> tasks;
-  {
-    std::lock_guard lock(mainThreadMutex_);
-    tasks.swap(mainThreadTasks_);
+  if (tasksPosted_.load(std::memory_order_acquire)) {
+    std::vector<std::function<void()>> tasks;
+    {
+      std::lock_guard lock(mainThreadMutex_);
+      tasks.swap(mainThreadTasks_);
+      tasksPosted_.store(false, std::memory_order_relaxed);
+    }
+    for (auto& task : tasks) task();
   }
-  for (auto& task : tasks) task();
   input_.beginFrame();
 
   runPendingStarts();
@@ -91,34 +94,39 @@ void Engine::dispatch(int list, Fn&& call) {
   std::vector<Component*>& l = lists_[list];
   for (std::size_t i = 0, n = l.size(); i < n; ++i) {
     Component* c = l[i];
-    if (c && c->live_ && c->started_) call(*c);
+    if (c && c->runs_) call(*c);
   }
 }
 
 void Engine::runPendingStarts() {
+  if (pendingStart_.empty()) return;
   for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
     Component* c = pendingStart_[i].get();
     if (!c) continue;
     c->startQueued_ = false;
     if (c->started_ || !c->live_) continue;
     c->started_ = true;
+    c->runs_ = true;
     c->onStart();
   }
   pendingStart_.clear();
 }
 
 void Engine::endFrame() {
-  applySceneLoad();
+  // Most frames have nothing to do here; each step is asked first.
+  if (scenes_.pending()) applySceneLoad();
 
-  for (auto& d : delayedDestroy_)
-    if (Object* o = d.object.get(); o && time_.time() + 1e-6 >= d.at) {
-      destroy(*o);
-      d.object.reset();
-    }
-  std::erase_if(delayedDestroy_, [](const DelayedDestroy& d) { return !d.object; });
+  if (!delayedDestroy_.empty()) {
+    for (auto& d : delayedDestroy_)
+      if (Object* o = d.object.get(); o && time_.time() + 1e-6 >= d.at) {
+        destroy(*o);
+        d.object.reset();
+      }
+    std::erase_if(delayedDestroy_, [](const DelayedDestroy& d) { return !d.object; });
+  }
 
-  destroyQueued();
-  prefs_->flushIfChanged();
+  if (!destroyQueue_.empty() || !componentDestroyQueue_.empty() || listsDirty_) destroyQueued();
+  if (prefs_->changed()) prefs_->flushIfChanged();
   signals_.frameEnded.notify();
   if (quitRequested_) quit();
 }
@@ -136,6 +144,7 @@ void Engine::destroyQueued() {
 void Engine::postToMainThread(std::function<void()> task) {
   std::lock_guard lock(mainThreadMutex_);
   mainThreadTasks_.push_back(std::move(task));
+  tasksPosted_.store(true, std::memory_order_release);
 }
 
 // ---- scenes ----
@@ -277,6 +286,7 @@ void Engine::refreshComponent(Component& c) {
   const bool shouldBeLive = o.activeInHierarchy_ && c.enabled_ && c.created_;
   if (shouldBeLive && !c.live_) {
     c.live_ = true;
+    c.runs_ = c.started_;
     c.onEnable();
     if (!c.started_ && !c.startQueued_ && c.handleTable()) {
       c.startQueued_ = true;
@@ -284,6 +294,7 @@ void Engine::refreshComponent(Component& c) {
     }
   } else if (!shouldBeLive && c.live_) {
     c.live_ = false;
+    c.runs_ = false;
     c.onDisable();
   }
 }
@@ -321,6 +332,7 @@ void Engine::destroyNow(Object& object) {
     Component& c = *object.components_[i];
     if (c.live_) {
       c.live_ = false;
+      c.runs_ = false;
       c.onDisable();
     }
   }
@@ -351,6 +363,7 @@ void Engine::destroyComponentNow(Component& c) {
   Object& object = *c.object_;
   if (c.live_) {
     c.live_ = false;
+    c.runs_ = false;
     c.onDisable();
   }
   scheduler_.stopSequencesOf(c);

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -299,6 +300,7 @@ private:
   std::vector<std::shared_ptr<void>> serviceOrder_;  // in the order they were made
   std::mutex mainThreadMutex_;
   std::vector<std::function<void()>> mainThreadTasks_;
+  std::atomic<bool> tasksPosted_{false};  // so a frame without tasks takes no lock
   double physicsAccumulator_ = 0.0;
   double physicsMs_ = 0.0;
   bool listsDirty_ = false;

@@ -69,10 +69,14 @@ public:
 
   /// Called by the engine at the start of every frame: queued presses become this frame's keys.
   void beginFrame() {
-    down_ = std::move(queued_);
-    queued_.clear();
-    swipes_ = std::move(queuedSwipes_);
-    queuedSwipes_.clear();
+    if (!down_.empty() || !queued_.empty()) {
+      down_.swap(queued_);
+      queued_.clear();
+    }
+    if (!swipes_.empty() || !queuedSwipes_.empty()) {
+      swipes_.swap(queuedSwipes_);
+      queuedSwipes_.clear();
+    }
   }
 
 private:

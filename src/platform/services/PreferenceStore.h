@@ -34,6 +34,8 @@ public:
     /// run of failures, not an exception), leaves the old file as it was and keeps the store changed
     /// so that the next call retries; the first success after failures says so in the log.
     bool flushIfChanged();
+    /// Whether something changed since the last successful flush.
+    bool changed() const { return dirty_; }
 
     /// Makes the store hold exactly `entries`: keys not among them are dropped. Marks the store
     /// changed when that differs from what it held (a replay starts from the store it was recorded on).

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/EngineHarness.h"
 
@@ -25,6 +27,25 @@ TEST(DelayedCallTest, FiresOnceAfterScaledSecondsAndWaitsWhileTheGameIsStopped) 
   EXPECT_FALSE(p.isInvoking());
   h.frames(120);
   EXPECT_EQ(h.count("P:Fire"), 1);
+}
+
+TEST(DelayedCallTest, CallsDueInOneFrameGoInTheOrderTheyWereMadeAndCancelledOnesNever) {
+  EngineHarness h;  // 60 frames a second
+  Probe& a = h.probe("A");
+  Probe& b = h.probe("B");
+  Probe& c = h.probe("C");
+  h.frames(1);
+  // Made at 1/60 s, all three end between frame 30 (0.5 s) and frame 31.
+  a.invoke("Fire", 0.499);
+  b.invoke("Fire", 0.49);  // ends earlier, but was made later
+  c.invoke("Fire", 0.495);
+  c.cancelInvoke("Fire");
+  EXPECT_FALSE(c.isInvoking());
+  EXPECT_TRUE(b.isInvoking("Fire"));
+  h.frames(29);
+  EXPECT_TRUE(h.hooksNamed("Fire").empty());
+  h.frames(1);
+  EXPECT_EQ(h.hooksNamed("Fire"), (std::vector<std::string>{"A:Fire", "B:Fire"}));
 }
 
 TEST(DelayedCallTest, AZeroDelayFiresOnTheNextFrame) {

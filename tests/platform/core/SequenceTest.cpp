@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/EngineHarness.h"
 
@@ -245,6 +247,73 @@ TEST(SequenceTest, ASequenceStartedDuringResumptionWaitsForTheNextFrame) {
   EXPECT_EQ(inner, 1);
   h.frames(1);
   EXPECT_EQ(inner, 2);
+}
+
+// Sequences whose waits end in the same frame, whatever they waited for and however long, resume in
+// the order they were started; one started during the frame joins that order from its next frame.
+Sequence note(std::vector<std::string>& out, std::string name, Wait first, int rounds) {
+  co_await first;
+  for (int i = 0; i < rounds; ++i) {
+    out.push_back(name);
+    co_await nextFrame();
+  }
+}
+
+TEST(SequenceTest, SequencesDueInOneFrameResumeInTheOrderTheyWereStarted) {
+  EngineHarness h;  // 60 frames a second
+  Probe& host = h.probe("Host");
+  Probe& other = h.probe("Other");
+  std::vector<std::string> out;
+  host.startSequence(note(out, "scaled", waitScaled(0.5), 2), "a");
+  other.startSequence(note(out, "every", nextFrame(), 40), "b");
+  host.startSequence(note(out, "real", waitReal(0.5), 2), "c");
+  other.startSequence(note(out, "longer", waitScaled(0.45), 40), "d");
+  // Frame 30 is the first at 0.5 s: two waits end there; "every" and "longer" (whose wait ended at
+  // frame 27) are waiting for the next frame, and all four go in the order they were started.
+  h.frames(29);
+  out.clear();
+  h.frames(1);
+  EXPECT_EQ(out, (std::vector<std::string>{"scaled", "every", "real", "longer"}));
+  // A sequence started inside the frame's hooks comes last, from the next frame on.
+  host.on["frame"] = [&](Probe& p) {
+    p.on.erase("frame");
+    p.startSequence(note(out, "late", nextFrame(), 1), "e");
+  };
+  out.clear();
+  h.frames(1);
+  EXPECT_EQ(out, (std::vector<std::string>{"scaled", "every", "real", "longer"}));
+  out.clear();
+  h.frames(1);
+  EXPECT_EQ(out, (std::vector<std::string>{"every", "longer", "late"}));
+}
+
+// Many sequences parked on long waits and ended early: their slots come back, and what is started
+// after them runs as usual.
+TEST(SequenceTest, EndedWaitingSequencesLeaveNothingBehind) {
+  EngineHarness h;
+  std::vector<Ref<Object>> hosts;
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 300; ++i) {
+      Probe& p = h.probe("Parked");
+      p.startSequence(i % 2 ? p.Wait(1000.0f) : [](Probe&) -> Sequence { co_await waitReal(1000.0); }(p), "park");
+      hosts.push_back(&p.object());
+    }
+    h.frames(1);
+    EXPECT_EQ(h.engine().scheduler().sequenceCount(), 300u);
+    for (const Ref<Object>& o : hosts)
+      if (o) o->setActive(false);
+    hosts.clear();
+    EXPECT_EQ(h.engine().scheduler().sequenceCount(), 0u);
+    h.frames(1);
+  }
+  Probe& last = h.probe("Last");
+  int n = 0;
+  last.startSequence(countFrames(n), "count");
+  last.startSequence(last.Wait(0.1f), "wait");
+  h.frames(6);
+  EXPECT_EQ(n, 7);
+  EXPECT_EQ(h.count("Last:Wait end"), 1);
+  EXPECT_EQ(h.count("Parked:Wait end"), 0);
 }
 
 }  // namespace
