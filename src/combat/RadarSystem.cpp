@@ -69,7 +69,8 @@ void RadarSystem::drawBlips(platform::Gui& gui, const std::string& tag, const st
   const glm::ivec2 iconSize = gui.textureSize(icon);
   const platform::Vec2 middle = centre();
   const float s = std::max(Scale, 1.0f);
-  for (const platform::Object* target : engine().findAllByTag(tag)) {
+  engine().findAllByTag(tag, found_);
+  for (const platform::Object* target : found_) {
     const platform::Vec3 at = target->transform().position();
     if (glm::distance(at, origin) > Distance * Scale) continue;
     const platform::Vec2 p = blipPosition(at);

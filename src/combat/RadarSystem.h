@@ -97,6 +97,7 @@ public:
 
 private:
   void drawBlips(platform::Gui& gui, const std::string& tag, const std::string& icon);
+  std::vector<platform::Object*> found_;  // the tag's objects this pass, kept to keep its capacity
 };
 
 }  // namespace combat

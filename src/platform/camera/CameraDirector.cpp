@@ -7,7 +7,8 @@ namespace platform {
 
 void CameraDirector::onLateFrame() {
   VirtualCamera* best = nullptr;
-  for (VirtualCamera* c : engine().findAllByType<VirtualCamera>())
+  engine().findAllByType(cameras_);
+  for (VirtualCamera* c : cameras_)
     if (c->enabled() && (!best || c->priority > best->priority)) best = c;
   live_ = best;
   if (!best) return;

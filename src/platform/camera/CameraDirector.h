@@ -2,6 +2,8 @@
 // virtual camera of highest priority is. Switching it off leaves the main camera to other code.
 #pragma once
 
+#include <vector>
+
 #include "platform/base/Handle.h"
 #include "platform/core/Component.h"
 #include "platform/core/TypeRegistry.h"
@@ -23,6 +25,7 @@ public:
 
 private:
   Ref<VirtualCamera> live_;
+  std::vector<VirtualCamera*> cameras_;  // this frame's, kept to keep its capacity
 };
 
 }  // namespace platform

@@ -99,6 +99,7 @@ private:
   friend class Engine;
   friend class Object;
   friend class Scheduler;
+  friend class SceneIndex;
 
   Object* object_ = nullptr;
   const TypeInfo* type_ = nullptr;
@@ -109,7 +110,8 @@ private:
   bool created_ = false;
   bool live_ = false;  // onEnable delivered and not yet matched by onDisable
   bool started_ = false;
-  bool runs_ = false;  // live_ && started_: the one flag the frame's dispatch loops read
+  bool indexed_ = false;           // in the engine's index of classes
+  std::uint32_t classSlot_ = 0;    // position in the index's list of its class
   bool startQueued_ = false;
   bool destroyRequested_ = false;
 };

@@ -91,11 +91,9 @@ void Engine::runFrame() {
 
 template <class Fn>
 void Engine::dispatch(int list, Fn&& call) {
-  std::vector<Component*>& l = lists_[list];
-  for (std::size_t i = 0, n = l.size(); i < n; ++i) {
-    Component* c = l[i];
-    if (c && c->runs_) call(*c);
-  }
+  std::vector<Dispatch>& l = lists_[list];
+  for (std::size_t i = 0, n = l.size(); i < n; ++i)
+    if (l[i].runs) call(*l[i].component);
 }
 
 void Engine::runPendingStarts() {
@@ -106,7 +104,7 @@ void Engine::runPendingStarts() {
     c->startQueued_ = false;
     if (c->started_ || !c->live_) continue;
     c->started_ = true;
-    c->runs_ = true;
+    setRuns(*c, true);
     c->onStart();
   }
   pendingStart_.clear();
@@ -125,7 +123,7 @@ void Engine::endFrame() {
     std::erase_if(delayedDestroy_, [](const DelayedDestroy& d) { return !d.object; });
   }
 
-  if (!destroyQueue_.empty() || !componentDestroyQueue_.empty() || listsDirty_) destroyQueued();
+  if (!destroyQueue_.empty() || !componentDestroyQueue_.empty() || listsDirty_ || index_.dirty()) destroyQueued();
   if (prefs_->changed()) prefs_->flushIfChanged();
   signals_.frameEnded.notify();
   if (quitRequested_) quit();
@@ -212,6 +210,7 @@ std::unique_ptr<Object> Engine::newObject(std::string name) {
 Object& Engine::adopt(std::unique_ptr<Object> object) {
   object->storeIndex_ = objects_.size();
   objects_.push_back(std::move(object));
+  index_.addObject(*objects_.back());
   return *objects_.back();
 }
 
@@ -219,7 +218,7 @@ void Engine::discard(std::vector<std::unique_ptr<Object>>& staged) {
   for (auto& o : staged) {
     for (auto& c : o->components_) {
       for (int l = 0; l < ListCount; ++l)
-        if (c->hooks_ & listBits[l]) lists_[l][c->listSlot_[l]] = nullptr;
+        if (c->hooks_ & listBits[l]) lists_[l][c->listSlot_[l]] = Dispatch{};
       handles_.release(*c);
     }
     handles_.release(*o);
@@ -251,9 +250,10 @@ void Engine::adoptComponent(Object& object, std::unique_ptr<Component> component
   for (int l = 0; l < ListCount; ++l)
     if (hooks & listBits[l]) {
       c.listSlot_[l] = static_cast<std::uint32_t>(lists_[l].size());
-      lists_[l].push_back(&c);
+      lists_[l].push_back(Dispatch{&c, false});
     }
   object.components_.push_back(std::move(component));
+  index_.addComponent(c);  // once its object is adopted
   if (!object.staged_) refreshComponent(c);
 }
 
@@ -286,7 +286,7 @@ void Engine::refreshComponent(Component& c) {
   const bool shouldBeLive = o.activeInHierarchy_ && c.enabled_ && c.created_;
   if (shouldBeLive && !c.live_) {
     c.live_ = true;
-    c.runs_ = c.started_;
+    setRuns(c, c.started_);
     c.onEnable();
     if (!c.started_ && !c.startQueued_ && c.handleTable()) {
       c.startQueued_ = true;
@@ -294,9 +294,14 @@ void Engine::refreshComponent(Component& c) {
     }
   } else if (!shouldBeLive && c.live_) {
     c.live_ = false;
-    c.runs_ = false;
+    setRuns(c, false);
     c.onDisable();
   }
+}
+
+void Engine::setRuns(Component& c, bool runs) {
+  for (int l = 0; l < ListCount; ++l)
+    if (c.hooks_ & listBits[l]) lists_[l][c.listSlot_[l]].runs = runs;
 }
 
 void Engine::setComponentEnabled(Component& c, bool enabled) {
@@ -332,7 +337,7 @@ void Engine::destroyNow(Object& object) {
     Component& c = *object.components_[i];
     if (c.live_) {
       c.live_ = false;
-      c.runs_ = false;
+      setRuns(c, false);
       c.onDisable();
     }
   }
@@ -348,9 +353,10 @@ void Engine::destroyNow(Object& object) {
     std::erase(object.parent_->children_, &object);
     object.parent_ = nullptr;
   }
+  index_.removeObject(object);
   for (auto& c : object.components_) {
     for (int l = 0; l < ListCount; ++l)
-      if (c->hooks_ & listBits[l]) lists_[l][c->listSlot_[l]] = nullptr;
+      if (c->hooks_ & listBits[l]) lists_[l][c->listSlot_[l]] = Dispatch{};
     handles_.release(*c);
   }
   handles_.release(object);
@@ -363,26 +369,28 @@ void Engine::destroyComponentNow(Component& c) {
   Object& object = *c.object_;
   if (c.live_) {
     c.live_ = false;
-    c.runs_ = false;
+    setRuns(c, false);
     c.onDisable();
   }
   scheduler_.stopSequencesOf(c);
   scheduler_.cancelInvoke(c, {});
   if (c.created_) c.onDestroy();
+  index_.removeComponent(c);
   for (int l = 0; l < ListCount; ++l)
-    if (c.hooks_ & listBits[l]) lists_[l][c.listSlot_[l]] = nullptr;
+    if (c.hooks_ & listBits[l]) lists_[l][c.listSlot_[l]] = Dispatch{};
   handles_.release(c);
   listsDirty_ = true;
   std::erase_if(object.components_, [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
 }
 
 void Engine::compactLists() {
+  index_.compact();
   if (!listsDirty_) return;
   listsDirty_ = false;
   for (int l = 0; l < ListCount; ++l) {
     auto& list = lists_[l];
-    std::erase(list, nullptr);
-    for (std::size_t i = 0; i < list.size(); ++i) list[i]->listSlot_[l] = static_cast<std::uint32_t>(i);
+    std::erase_if(list, [](const Dispatch& d) { return !d.component; });
+    for (std::size_t i = 0; i < list.size(); ++i) list[i].component->listSlot_[l] = static_cast<std::uint32_t>(i);
   }
   std::erase(objects_, nullptr);
   for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->storeIndex_ = i;
@@ -425,14 +433,19 @@ Component* Engine::findByType(const TypeInfo& type, std::size_t nth) const {
 
 std::vector<Object*> Engine::findAllByTag(std::string_view tag) const {
   std::vector<Object*> out;
-  for (const auto& o : objects_)
-    if (o && o->activeInHierarchy_ && !o->destroyRequested_ && o->tag_ == tag) out.push_back(o.get());
+  findAllByTag(tag, out);
   return out;
 }
 
+void Engine::findAllByTag(std::string_view tag, std::vector<Object*>& out) const {
+  out.clear();
+  for (const SceneIndex::Tagged& t : index_.tagged(tag))
+    if (Object* o = t.object; o && o->activeInHierarchy_ && !o->destroyRequested_) out.push_back(o);
+}
+
 Object* Engine::findByTag(std::string_view tag) const {
-  for (const auto& o : objects_)
-    if (o && o->activeInHierarchy_ && !o->destroyRequested_ && o->tag_ == tag) return o.get();
+  for (const SceneIndex::Tagged& t : index_.tagged(tag))
+    if (Object* o = t.object; o && o->activeInHierarchy_ && !o->destroyRequested_) return o;
   return nullptr;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "platform/core/Collision.h"
 #include "platform/core/Input.h"
 #include "platform/core/Object.h"
+#include "platform/core/SceneIndex.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/scene/AsyncSceneLoader.h"
@@ -141,23 +143,30 @@ public:
   /// The first component of type T on an active object (persistent ones included), in creation order.
   template <class T>
   T* findByType() const {
-    for (const auto& o : objects_)
-      if (o && o->activeInHierarchy() && !o->destroyRequested())
-        if (T* t = o->getComponent<T>()) return t;
+    for (Component* c : ofClass<T>())
+      if (findable(*c)) return static_cast<T*>(c);
     return nullptr;
   }
+  /// Every component of type T on active objects, in creation order (by object, then component).
   template <class T>
   std::vector<T*> findAllByType() const {
     std::vector<T*> out;
-    for (const auto& o : objects_)
-      if (o && o->activeInHierarchy() && !o->destroyRequested())
-        for (T* t : o->getComponents<T>()) out.push_back(t);
+    findAllByType(out);
     return out;
+  }
+  /// The same into `out` (cleared first), for callers that look every frame and keep the vector.
+  template <class T>
+  void findAllByType(std::vector<T*>& out) const {
+    out.clear();
+    for (Component* c : ofClass<T>())
+      if (findable(*c)) out.push_back(static_cast<T*>(c));
   }
   /// The `nth` component (from 0) of a registered type on active objects, or null.
   Component* findByType(const TypeInfo& type, std::size_t nth = 0) const;
   /// Active objects with the tag, in creation order.
   std::vector<Object*> findAllByTag(std::string_view tag) const;
+  /// The same into `out` (cleared first), for callers that look every frame and keep the vector.
+  void findAllByTag(std::string_view tag, std::vector<Object*>& out) const;
   Object* findByTag(std::string_view tag) const;
   /// The first active object of that name; a path "Root/Child/Leaf" is followed from a root object.
   Object* findByName(std::string_view nameOrPath) const;
@@ -257,6 +266,7 @@ private:
   void propagateActive(Object& object, bool parentActive);
   void refreshComponent(Component& component);
   void setComponentEnabled(Component& component, bool enabled);
+  void setRuns(Component& component, bool runs);
   void runPendingStarts();
   template <class Fn>
   void dispatch(int list, Fn&& call);
@@ -267,6 +277,23 @@ private:
   void destroyComponentNow(Component& component);
   void compactLists();
   Object* findPath(std::string_view path, bool includeInactive) const;
+  /// Whether a lookup by type or tag may return it: on an active object, neither going.
+  static bool findable(const Component& c) {
+    const Object& o = *c.object_;
+    return o.activeInHierarchy_ && !o.destroyRequested_ && !c.destroyRequested_;
+  }
+  template <class T>
+  static bool isA(const Component& c) {
+    return dynamic_cast<const T*>(&c) != nullptr;
+  }
+  /// The index's components of class T and what derives from it, valid until the next lookup.
+  template <class T>
+  const std::vector<Component*>& ofClass() const {
+    static_assert(std::is_base_of_v<Component, T>, "lookups by type need a Component type");
+    found_.clear();
+    index_.ofClass(std::type_index(typeid(T)), &isA<T>, found_);
+    return found_;
+  }
 
   const TypeRegistry* types_;
   std::unique_ptr<Clock> clock_;
@@ -283,10 +310,18 @@ private:
   AsyncSceneLoader readAhead_{scenes_, log_};
   Signals signals_;
   HandleTable handles_;
+  SceneIndex index_;
+  mutable std::vector<Component*> found_;  // scratch of lookups by type
   std::unique_ptr<PhysicsBackend> physics_;
 
   std::vector<std::unique_ptr<Object>> objects_;
-  std::vector<Component*> lists_[4];  // frame, physics step, late frame, GUI
+  /// An entry of a dispatch list: the component (null once it is gone) and whether it runs now
+  /// (live and started), kept beside it so the loop reads nothing else before it calls.
+  struct Dispatch {
+    Component* component = nullptr;
+    bool runs = false;
+  };
+  std::vector<Dispatch> lists_[4];  // frame, physics step, late frame, GUI
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<Object>> destroyQueue_;
   std::vector<Ref<Component>> componentDestroyQueue_;

@@ -11,6 +11,12 @@ Object::Object(Engine& engine, std::string name) : engine_(engine), name_(std::m
 
 Object::~Object() = default;
 
+void Object::setTag(std::string tag) {
+  if (tag == tag_) return;
+  const std::string old = std::exchange(tag_, std::move(tag));
+  engine_.index_.retag(*this, old);
+}
+
 void Object::setLayer(int layer) {
   if (layer >= 0 && layer < layerCount) layer_ = layer;
 }

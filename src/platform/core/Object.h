@@ -2,6 +2,7 @@
 // list of components. Objects are made, owned and destroyed by their Engine.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,7 +32,7 @@ public:
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
   const std::string& tag() const { return tag_; }
-  void setTag(std::string tag) { tag_ = std::move(tag); }
+  void setTag(std::string tag);
   /// Exact, case-sensitive comparison of the tag.
   bool compareTag(std::string_view tag) const { return tag_ == tag; }
   /// Physics and drawing layer, 0 to 31. A value outside that range is ignored.
@@ -101,6 +102,7 @@ public:
 
 private:
   friend class Engine;
+  friend class SceneIndex;
   Object(Engine& engine, std::string name);
   void attach(std::unique_ptr<Component> component, const TypeInfo* type, unsigned hooks);
 
@@ -114,6 +116,9 @@ private:
   bool persistent_ = false;
   bool destroyRequested_ = false;
   std::size_t storeIndex_ = 0;  // position in the engine's object list
+  bool indexed_ = false;        // in the engine's index (from adoption to destruction)
+  std::uint64_t indexOrder_ = 0;
+  std::uint32_t tagSlot_ = 0;   // position in the index's list of its tag
   Object* parent_ = nullptr;
   std::vector<Object*> children_;
   Transform transform_{*this};

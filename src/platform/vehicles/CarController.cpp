@@ -19,8 +19,9 @@ bool listed(const std::vector<Ref<WheelCollider>>& list, const WheelCollider* w)
 
 }  // namespace
 
-std::vector<WheelCollider*> CarController::wheels() const {
-  return VehicleWheels::under(object());
+const std::vector<WheelCollider*>& CarController::wheels() {
+  VehicleWheels::under(object(), wheels_);
+  return wheels_;
 }
 
 Rigidbody* CarController::body() const { return getComponent<Rigidbody>(); }

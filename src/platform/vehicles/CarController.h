@@ -102,11 +102,12 @@ public:
   }
 
 protected:
-  /// The wheels under the car (all of them), found each step.
-  std::vector<WheelCollider*> wheels() const;
+  /// The wheels under the car (all of them), found again each step into a list the car keeps.
+  const std::vector<WheelCollider*>& wheels();
 
 private:
   float speed_ = 0.0f;
+  std::vector<WheelCollider*> wheels_;
 };
 
 }  // namespace platform

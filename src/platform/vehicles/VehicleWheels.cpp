@@ -9,8 +9,8 @@ namespace platform {
 
 namespace {
 void collect(const Object& o, std::vector<WheelCollider*>& out) {
-  for (WheelCollider* w : o.getComponents<WheelCollider>())
-    if (w->isActiveAndEnabled()) out.push_back(w);
+  for (const auto& c : o.components())
+    if (auto* w = dynamic_cast<WheelCollider*>(c.get()); w && !w->destroyRequested() && w->isActiveAndEnabled()) out.push_back(w);
   for (const Object* child : o.children()) collect(*child, out);
 }
 }  // namespace
@@ -19,6 +19,11 @@ std::vector<WheelCollider*> VehicleWheels::under(const Object& vehicle) {
   std::vector<WheelCollider*> out;
   collect(vehicle, out);
   return out;
+}
+
+void VehicleWheels::under(const Object& vehicle, std::vector<WheelCollider*>& out) {
+  out.clear();
+  collect(vehicle, out);
 }
 
 void VehicleWheels::frontAndRear(const Object& vehicle, WheelCollider*& front, WheelCollider*& rear) {

@@ -14,6 +14,8 @@ class WheelCollider;
 struct VehicleWheels {
   /// Every enabled WheelCollider on `vehicle` and its descendants, in hierarchy order.
   static std::vector<WheelCollider*> under(const Object& vehicle);
+  /// The same into `out` (cleared first), for a controller that looks every step and keeps the vector.
+  static void under(const Object& vehicle, std::vector<WheelCollider*>& out);
   /// The wheel furthest forward and the one furthest back along the vehicle's forward axis (the
   /// same wheel for a single one; null for none).
   static void frontAndRear(const Object& vehicle, WheelCollider*& front, WheelCollider*& rear);

@@ -61,6 +61,71 @@ TEST_F(EngineLookupTest, FindByTagReturnsActiveObjectsInCreationOrder) {
   EXPECT_TRUE(named("Enemy1")->compareTag("Enemy"));
 }
 
+/// A class deriving from a registered one: lookups of Marker find it too.
+class SubMarker : public Marker {};
+
+std::vector<int> markerValues(Engine& e) {
+  std::vector<int> values;
+  for (Marker* m : e.findAllByType<Marker>()) values.push_back(m->value);
+  return values;
+}
+
+TEST_F(EngineLookupTest, LookupsKeepCreationOrderThroughRetagsLateComponentsDerivedClassesAndDestruction) {
+  Engine& e = h.engine();
+  // Tags taken in the opposite order still come back in creation order.
+  named("Enemy3")->setTag("Player");
+  named("Enemy1")->setTag("Player");
+  EXPECT_EQ(e.findAllByTag("Player"), (std::vector<Object*>{named("Enemy1"), named("Enemy3")}));
+  EXPECT_EQ(e.findAllByTag("Enemy"), std::vector<Object*>{}) << "Enemy2 is inactive";
+  named("Keeper")->setTag("Enemy");
+  named("Enemy2")->setActive(true);
+  EXPECT_EQ(e.findAllByTag("Enemy"), (std::vector<Object*>{named("Keeper"), named("Enemy2")}));
+
+  // A component added to an older object goes before the newer objects' ones.
+  EXPECT_EQ(markerValues(e), (std::vector<int>{1, 3, 5}));
+  named("Enemy1")->addComponent<Marker>().value = 7;
+  EXPECT_EQ(markerValues(e), (std::vector<int>{1, 7, 3, 5}));
+
+  // A derived class that first appears after Marker was looked up, on an object between them.
+  named("Canvas")->addComponent<SubMarker>().value = 9;
+  EXPECT_EQ(markerValues(e), (std::vector<int>{1, 7, 3, 9, 5}));
+  EXPECT_EQ(e.findAllByType<SubMarker>().size(), 1u);
+  EXPECT_EQ(e.findByType<SubMarker>()->value, 9);
+
+  // Gone at once when asked to go, and still in order after the end of the frame sweeps the lists.
+  e.destroy(*named("Enemy3"));
+  e.destroy(*named("Canvas")->getComponent<SubMarker>());
+  EXPECT_EQ(markerValues(e), (std::vector<int>{1, 7, 5}));
+  EXPECT_EQ(e.findAllByTag("Player"), (std::vector<Object*>{named("Enemy1")}));
+  h.frames(1);
+  EXPECT_EQ(markerValues(e), (std::vector<int>{1, 7, 5}));
+  EXPECT_EQ(e.findByType<SubMarker>(), nullptr);
+  Object& late = e.createObject("Late");
+  late.setTag("Player");
+  late.addComponent<SubMarker>().value = 11;
+  EXPECT_EQ(markerValues(e), (std::vector<int>{1, 7, 5, 11}));
+  EXPECT_EQ(e.findAllByTag("Player"), (std::vector<Object*>{named("Enemy1"), &late}));
+
+  // The kept-vector forms give the same answers.
+  std::vector<Marker*> markers{nullptr};
+  e.findAllByType(markers);
+  EXPECT_EQ(markers, e.findAllByType<Marker>());
+  std::vector<Object*> players{nullptr, nullptr, nullptr};
+  e.findAllByTag("Player", players);
+  EXPECT_EQ(players, e.findAllByTag("Player"));
+}
+
+TEST_F(EngineLookupTest, ADerivedClassWhoseOnlyMembersLeftBeforeTheFirstLookupIsFoundOnceItIsBack) {
+  Engine& e = h.engine();
+  Object& first = e.createObject("First");
+  first.addComponent<SubMarker>().value = 20;
+  e.destroy(first);
+  h.frames(1);
+  EXPECT_EQ(markerValues(e), (std::vector<int>{1, 3, 5}));
+  e.createObject("Second").addComponent<SubMarker>().value = 21;
+  EXPECT_EQ(markerValues(e), (std::vector<int>{1, 3, 5, 21}));
+}
+
 struct NameCase {
   const char* query;
   friend void PrintTo(const NameCase& c, std::ostream* os) { *os << c.query; }
