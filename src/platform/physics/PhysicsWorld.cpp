@@ -87,7 +87,11 @@ struct PhysicsWorld::Entry {
 struct PhysicsWorld::Actor {
   Rigidbody* body = nullptr;
   std::uint64_t serial = 0;
+  // Every child shape with its pose under the body; the body's own shape is this compound, or its
+  // only child itself when that child sits at the body's origin unturned (Bullet then skips the
+  // compound's per-child pass). The compound still gives the inertia either way.
   std::unique_ptr<btCompoundShape> compound;
+  bool soleChild = false;
   std::unique_ptr<btRigidBody> rb;
   std::vector<Entry*> children;
   std::vector<Entry*> pending;  // this step's compound children, gathered by sync
@@ -100,6 +104,10 @@ struct PhysicsWorld::Actor {
   Quat lastRotation{1, 0, 0, 0};
   float massSet = -1.0f;
   bool kinematicSet = false;
+  // What Bullet was last given, so the setters run only on a change (-1 and NaN: never set).
+  int constraintsSet = -1;
+  int gravitySet = -1;
+  float dragSet = std::numeric_limits<float>::quiet_NaN(), angularDragSet = dragSet, dampingStep = dragSet;
   Vec3 preVelocity{0, 0, 0};
   Vec3 preAngular{0, 0, 0};
   int groundedWheels = 0;
@@ -328,6 +336,7 @@ void PhysicsWorld::detachFromCompounds(Entry& e) {
     a->children.erase(it);
     a->childShapes.erase(a->childShapes.begin() + i);
     a->childPoses.erase(a->childPoses.begin() + i);
+    useShape(*a);  // the shape that went may have been the body's own
     a->massSet = -1.0f;  // the inertia changes with the shape
     if (wasIn) world_->addRigidBody(a->rb.get());
   }
@@ -338,7 +347,7 @@ void PhysicsWorld::removeCollider(Collider& collider) {
   if (!e) return;
   if (e->inWorld) world_->removeCollisionObject(e->object.get());
   detachFromCompounds(*e);
-  std::erase_if(triggerPairs_, [&](const auto& p) { return p.first.first == e->serial || p.first.second == e->serial; });
+  std::erase_if(triggerPairs_, [&](const Overlap& o) { return o.key.first == e->serial || o.key.second == e->serial; });
   std::erase_if(contactPairs_, [&](const auto& p) { return p.first == e->serial || p.second == e->serial; });
   collider.physicsEntry_ = nullptr;
   std::erase_if(entries_, [&](const auto& x) { return x.get() == e; });
@@ -538,10 +547,19 @@ void PhysicsWorld::syncEntry(Entry& e) {
   }
 }
 
+void PhysicsWorld::useShape(Actor& a) {
+  a.soleChild = a.childShapes.size() == 1 && a.childPoses.front() == btTransform::getIdentity();
+  a.rb->setCollisionShape(a.soleChild ? a.childShapes.front() : a.compound.get());
+}
+
+int PhysicsWorld::childIndexOf(const Actor& a, int index) {
+  return index < 0 && a.soleChild ? 0 : index;
+}
+
 void PhysicsWorld::rebuildCompound(Actor& a) {
   std::vector<Entry*>& children = a.pending;
-  std::vector<btTransform> poses;
-  poses.reserve(children.size());
+  std::vector<btTransform>& poses = posesScratch_;
+  poses.clear();
   for (Entry* e : children) poses.push_back(poseUnder(*e->collider, a.body->object()));
   bool same = a.compound && children == a.children && poses.size() == a.childPoses.size();
   for (std::size_t i = 0; same && i < children.size(); ++i)
@@ -556,10 +574,10 @@ void PhysicsWorld::rebuildCompound(Actor& a) {
   }
   const bool wasIn = a.inWorld;
   if (wasIn) world_->removeRigidBody(a.rb.get());
-  a.rb->setCollisionShape(compound.get());
   a.compound = std::move(compound);
   a.children = children;
-  a.childPoses = std::move(poses);
+  a.childPoses = poses;
+  useShape(a);
   a.massSet = -1.0f;
   if (wasIn) world_->addRigidBody(a.rb.get());
 }
@@ -584,15 +602,27 @@ void PhysicsWorld::syncActor(Actor& a, float dt) {
     if (wasIn) world_->addRigidBody(&rb);
     a.massSet = mass;
     a.kinematicSet = kinematic;
+    a.gravitySet = -1;  // the mass props scale gravity by the mass their own way: set it again
   }
 
   const int bits = b.constraints();
-  rb.setLinearFactor(btVector3(bits & Rigidbody::FreezePositionX ? 0 : 1, bits & Rigidbody::FreezePositionY ? 0 : 1,
-                               bits & Rigidbody::FreezePositionZ ? 0 : 1));
-  rb.setAngularFactor(btVector3(bits & Rigidbody::FreezeRotationX ? 0 : 1, bits & Rigidbody::FreezeRotationY ? 0 : 1,
-                                bits & Rigidbody::FreezeRotationZ ? 0 : 1));
-  rb.setDamping(dampingFor(b.drag, dt), dampingFor(b.angularDrag, dt));
-  rb.setGravity(b.useGravity ? btVector3(0, gravityY, 0) : btVector3(0, 0, 0));
+  if (bits != a.constraintsSet) {
+    rb.setLinearFactor(btVector3(bits & Rigidbody::FreezePositionX ? 0 : 1, bits & Rigidbody::FreezePositionY ? 0 : 1,
+                                 bits & Rigidbody::FreezePositionZ ? 0 : 1));
+    rb.setAngularFactor(btVector3(bits & Rigidbody::FreezeRotationX ? 0 : 1, bits & Rigidbody::FreezeRotationY ? 0 : 1,
+                                  bits & Rigidbody::FreezeRotationZ ? 0 : 1));
+    a.constraintsSet = bits;
+  }
+  if (b.drag != a.dragSet || b.angularDrag != a.angularDragSet || dt != a.dampingStep) {
+    rb.setDamping(dampingFor(b.drag, dt), dampingFor(b.angularDrag, dt));
+    a.dragSet = b.drag;
+    a.angularDragSet = b.angularDrag;
+    a.dampingStep = dt;
+  }
+  if (static_cast<int>(b.useGravity) != a.gravitySet) {
+    rb.setGravity(b.useGravity ? btVector3(0, gravityY, 0) : btVector3(0, 0, 0));
+    a.gravitySet = b.useGravity;
+  }
 
   const Transform& t = b.transform();
   const Vec3 position = t.position();
@@ -646,7 +676,8 @@ void PhysicsWorld::sync(float dt) {
 
 void PhysicsWorld::runWheels(float dt) {
   for (auto& a : actors_) a->groundedWheels = 0;
-  std::vector<std::pair<WheelCollider*, Rigidbody*>> active;
+  std::vector<std::pair<WheelCollider*, Rigidbody*>>& active = activeWheels_;
+  active.clear();
   for (WheelCollider* w : wheels_) {
     Rigidbody* body = owningBody(w->object());
     if (!body) continue;
@@ -657,12 +688,14 @@ void PhysicsWorld::runWheels(float dt) {
 }
 
 void PhysicsWorld::writeBack(float) {
-  // Parents first, so a child body's world pose is written under its parent's new pose.
-  std::vector<std::pair<int, Actor*>> order;
-  order.reserve(actors_.size());
+  // Parents first, so a child body's world pose is written under its parent's new pose; bodies at
+  // one depth in the order they joined.
+  std::vector<std::pair<int, Actor*>>& order = writeOrder_;
+  order.clear();
   for (auto& a : actors_)
     if (a->inWorld) order.emplace_back(depthOf(a->body->object()), a.get());
-  std::stable_sort(order.begin(), order.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  const auto shallower = [](const auto& x, const auto& y) { return x.first < y.first; };
+  if (!std::is_sorted(order.begin(), order.end(), shallower)) std::stable_sort(order.begin(), order.end(), shallower);
   for (auto& [depth, a] : order) {
     Rigidbody& b = *a->body;
     const btRigidBody& rb = *a->rb;
@@ -686,9 +719,8 @@ void PhysicsWorld::writeBack(float) {
 
 // ---- events ----
 
-namespace {
-
-struct SideInfo {
+// One side of a contact as its events tell it.
+struct PhysicsWorld::SideInfo {
   std::uint64_t serial = 0;
   Object* receiver = nullptr;   // the object that hears about the contact (body or static collider)
   Object* collider = nullptr;   // the collider's own object
@@ -698,22 +730,34 @@ struct SideInfo {
   std::uint64_t colliderSerial = 0;
 };
 
-}  // namespace
+// A contact that began in this step: both sides and the points, as seen from `a`.
+struct PhysicsWorld::TouchPair {
+  PairKey key;
+  SideInfo a, b;
+  std::vector<ContactPoint> points;
+};
+
+// An event of the step, delivered once the step's lists are complete.
+struct PhysicsWorld::Pending {
+  bool contact = false;
+  TriggerPhase phase = TriggerPhase::Enter;
+  Ref<Object> self, other;
+  Collision collision;
+};
 
 void PhysicsWorld::collectEvents() {
-  struct TouchPair {
-    SideInfo a, b;
-    std::vector<ContactPoint> points;  // as seen from a
-  };
+  // Everything here lives in lists the world keeps, so a step with nothing new allocates nothing.
   // New contacts only, in the order of their serials; the pairs already touching need no detail.
-  std::map<std::pair<std::uint64_t, std::uint64_t>, TouchPair> touching;
-  decltype(contactPairs_) nowTouching;
-  nowTouching.reserve(contactPairs_.size() + 8);
+  std::vector<TouchPair>& touching = touching_;
+  std::vector<PairKey>& nowTouching = nowTouching_;
+  std::vector<Overlap>& overlapping = overlapping_;
+  touching.clear();
+  nowTouching.clear();
+  overlapping.clear();
   const auto serialOf = [](const btCollisionObject& o) {
     return o.getUserIndex() == kindActor ? static_cast<const Actor*>(o.getUserPointer())->serial
                                          : static_cast<const Entry*>(o.getUserPointer())->serial;
   };
-  std::map<std::pair<std::uint64_t, std::uint64_t>, PairState> overlapping;
 
   const auto describe = [&](const btCollisionObject& o, int childIndex) {
     SideInfo s;
@@ -723,6 +767,7 @@ void PhysicsWorld::collectEvents() {
       s.bodyObject = &a->body->object();
       s.receiver = s.bodyObject;
       s.collider = s.bodyObject;
+      childIndex = childIndexOf(*a, childIndex);
       if (childIndex >= 0 && static_cast<std::size_t>(childIndex) < a->children.size()) {
         s.collider = &a->children[static_cast<std::size_t>(childIndex)]->collider->object();
         s.colliderSerial = a->children[static_cast<std::size_t>(childIndex)]->serial;
@@ -758,7 +803,7 @@ void PhysicsWorld::collectEvents() {
     const bool trig0 = o0->getUserIndex() == kindEntry && static_cast<const Entry*>(o0->getUserPointer())->collider->isTrigger;
     const bool trig1 = o1->getUserIndex() == kindEntry && static_cast<const Entry*>(o1->getUserPointer())->collider->isTrigger;
     if (trig0 || trig1) {
-      // Overlap of a trigger: per pair of colliders.
+      // Overlap of a trigger: per pair of colliders; the first sighting of a pair counts.
       for (int k = 0; k < n; ++k) {
         const btManifoldPoint& p = m->getContactPoint(k);
         if (p.getDistance() >= 0) continue;
@@ -767,14 +812,14 @@ void PhysicsWorld::collectEvents() {
         const bool flip = s0.colliderSerial > s1.colliderSerial;
         const SideInfo& x = flip ? s1 : s0;
         const SideInfo& y = flip ? s0 : s1;
-        auto key = std::make_pair(x.colliderSerial, y.colliderSerial);
-        if (overlapping.count(key)) continue;
-        PairState st;
-        st.selfA = x.collider;
-        st.otherA = y.collider;
-        st.selfB = x.bodyObject && x.bodyObject != x.collider ? x.bodyObject : nullptr;
-        st.otherB = y.bodyObject && y.bodyObject != y.collider ? y.bodyObject : nullptr;
-        overlapping.emplace(key, std::move(st));
+        Overlap o;
+        o.key = PairKey(x.colliderSerial, y.colliderSerial);
+        o.seen = overlapping.size();
+        o.state.selfA = x.collider;
+        o.state.otherA = y.collider;
+        o.state.selfB = x.bodyObject && x.bodyObject != x.collider ? x.bodyObject : nullptr;
+        o.state.otherB = y.bodyObject && y.bodyObject != y.collider ? y.bodyObject : nullptr;
+        overlapping.push_back(std::move(o));
       }
       continue;
     }
@@ -784,17 +829,18 @@ void PhysicsWorld::collectEvents() {
     if (firstTouch < 0) continue;
     const std::uint64_t serial0 = serialOf(*o0), serial1 = serialOf(*o1);
     const bool flip = serial0 > serial1;
-    auto key = flip ? std::make_pair(serial1, serial0) : std::make_pair(serial0, serial1);
-    nowTouching.insert(key);
-    if (contactPairs_.count(key)) continue;  // an old contact: nothing to report
+    const PairKey key = flip ? PairKey(serial1, serial0) : PairKey(serial0, serial1);
+    nowTouching.push_back(key);
+    if (std::binary_search(contactPairs_.begin(), contactPairs_.end(), key)) continue;  // an old contact: nothing to report
     const btManifoldPoint& first = m->getContactPoint(firstTouch);
     SideInfo s0 = describe(*o0, first.m_index0), s1 = describe(*o1, first.m_index1);
-    auto [it, fresh] = touching.try_emplace(key);
-    TouchPair& tp = it->second;
-    if (fresh) {
-      tp.a = flip ? s1 : s0;
-      tp.b = flip ? s0 : s1;
+    // A body of several children meets the same object through several manifolds: one pair.
+    auto it = std::find_if(touching.begin(), touching.end(), [&](const TouchPair& t) { return t.key == key; });
+    if (it == touching.end()) {
+      touching.push_back(TouchPair{key, flip ? s1 : s0, flip ? s0 : s1, {}});
+      it = touching.end() - 1;
     }
+    TouchPair& tp = *it;
     for (int k = 0; k < n; ++k) {
       const btManifoldPoint& p = m->getContactPoint(k);
       if (p.getDistance() > contactSlop) continue;
@@ -804,16 +850,12 @@ void PhysicsWorld::collectEvents() {
     }
   }
 
-  struct Pending {
-    bool contact = false;
-    TriggerPhase phase = TriggerPhase::Enter;
-    Ref<Object> self, other;
-    Collision collision;
-  };
-  std::vector<Pending> out;
+  std::vector<Pending>& out = pending_;
+  out.clear();
 
+  std::sort(touching.begin(), touching.end(), [](const TouchPair& x, const TouchPair& y) { return x.key < y.key; });
   const auto pointVelocity = [](const SideInfo& s, const Vec3& at) { return s.velocity + glm::cross(s.angular, at - s.com); };
-  for (auto& [key, tp] : touching) {
+  for (TouchPair& tp : touching) {
     const Vec3 at = tp.points.empty() ? Vec3(0) : tp.points.front().point;
     const Vec3 rel = pointVelocity(tp.b, at) - pointVelocity(tp.a, at);
     Pending pa;
@@ -828,14 +870,21 @@ void PhysicsWorld::collectEvents() {
     pb.self = tp.b.receiver;
     pb.collision.other = tp.a.collider;
     pb.collision.otherBody = tp.a.bodyObject;
-    pb.collision.contacts = tp.points;
+    pb.collision.contacts = std::move(tp.points);
     for (ContactPoint& c : pb.collision.contacts) c.normal = -c.normal;
     pb.collision.relativeVelocity = -rel;
     out.push_back(std::move(pa));
     out.push_back(std::move(pb));
   }
-  contactPairs_ = std::move(nowTouching);
+  std::sort(nowTouching.begin(), nowTouching.end());
+  nowTouching.erase(std::unique(nowTouching.begin(), nowTouching.end()), nowTouching.end());
+  contactPairs_.swap(nowTouching);
 
+  // Overlaps by key; of one key's sightings the first.
+  std::sort(overlapping.begin(), overlapping.end(),
+            [](const Overlap& x, const Overlap& y) { return x.key != y.key ? x.key < y.key : x.seen < y.seen; });
+  overlapping.erase(std::unique(overlapping.begin(), overlapping.end(), [](const Overlap& x, const Overlap& y) { return x.key == y.key; }),
+                    overlapping.end());
   const auto triggerEvents = [&](TriggerPhase phase, const PairState& st) {
     const auto push = [&](const Ref<Object>& self, const Ref<Object>& other) {
       if (!self || !other) return;
@@ -850,10 +899,15 @@ void PhysicsWorld::collectEvents() {
     push(st.otherA, st.selfA);
     push(st.otherB, st.selfA);
   };
-  for (auto& [key, st] : overlapping) triggerEvents(triggerPairs_.count(key) ? TriggerPhase::Stay : TriggerPhase::Enter, st);
-  for (auto& [key, st] : triggerPairs_)
-    if (!overlapping.count(key)) triggerEvents(TriggerPhase::Exit, st);
-  triggerPairs_ = std::move(overlapping);
+  const auto byKey = [](const Overlap& o, const PairKey& key) { return o.key < key; };
+  const auto listed = [&](const std::vector<Overlap>& list, const PairKey& key) {
+    const auto it = std::lower_bound(list.begin(), list.end(), key, byKey);
+    return it != list.end() && it->key == key;
+  };
+  for (const Overlap& o : overlapping) triggerEvents(listed(triggerPairs_, o.key) ? TriggerPhase::Stay : TriggerPhase::Enter, o.state);
+  for (const Overlap& o : triggerPairs_)
+    if (!listed(overlapping, o.key)) triggerEvents(TriggerPhase::Exit, o.state);
+  triggerPairs_.swap(overlapping);
 
   for (Pending& p : out) {
     Object* self = p.self.get();
@@ -999,7 +1053,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& 
   RaycastHit hit;
   const btCollisionObject* o = bulletHit ? cb.m_collisionObject : cb.boxObject;
   const float fraction = bulletHit ? cb.m_closestHitFraction : cb.boxFraction;
-  const int childIndex = bulletHit ? cb.childIndex : cb.boxChild;
+  int childIndex = bulletHit ? cb.childIndex : cb.boxChild;
   hit.distance = fraction * reach;
   hit.point = origin + dir * hit.distance;
   hit.normal = glm::normalize(vec(bulletHit ? cb.m_hitNormalWorld : cb.boxNormal));
@@ -1007,6 +1061,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& 
     const auto* a = static_cast<const Actor*>(o->getUserPointer());
     hit.body = a->body;
     hit.object = &a->body->object();
+    childIndex = childIndexOf(*a, childIndex);
     if (childIndex >= 0 && static_cast<std::size_t>(childIndex) < a->children.size()) {
       hit.collider = a->children[static_cast<std::size_t>(childIndex)]->collider;
       hit.object = &hit.collider->object();

@@ -12,10 +12,8 @@
 
 #include <cstdint>
 #include <limits>
-#include <map>
 #include <memory>
 #include <optional>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -33,6 +31,7 @@ class btDiscreteDynamicsWorld;
 class btRigidBody;
 class btSequentialImpulseConstraintSolver;
 class btTriangleMesh;
+class btTransform;
 struct btOverlapFilterCallback;
 
 namespace platform {
@@ -145,9 +144,22 @@ public:
 
 private:
   class Stepper;
+  /// Two serials, the smaller first: a pair of bodies or colliders touching.
+  using PairKey = std::pair<std::uint64_t, std::uint64_t>;
   struct PairState {
     Ref<Object> selfA, otherA, selfB, otherB;
   };
+  /// A trigger pair overlapping in a step: its key, its place among the step's sightings, and whom
+  /// its events go to.
+  struct Overlap {
+    PairKey key;
+    std::size_t seen = 0;
+    PairState state;
+  };
+  // The step's new contacts and the events waiting to be delivered (defined with the world).
+  struct SideInfo;
+  struct TouchPair;
+  struct Pending;
 
   Actor* actorOf(const Rigidbody& body) const;
   Entry* entryOf(const Collider& collider) const;
@@ -155,6 +167,10 @@ private:
   void syncActor(Actor& actor, float dt);
   void syncEntry(Entry& entry);
   void rebuildCompound(Actor& actor);
+  /// Gives the body its compound, or its sole child at its origin directly.
+  void useShape(Actor& actor);
+  /// A contact's or ray hit's child index as the compound counts them (-1 for none).
+  static int childIndexOf(const Actor& actor, int index);
   void detachFromCompounds(Entry& entry);
   void readdObject(btCollisionObject& object, bool isBody);
   void runWheels(float dt);
@@ -183,15 +199,18 @@ private:
   std::uint64_t nextSerial_ = 1;
 
   // Pairs touching after the last step, keyed by the two Bullet objects' serials (triggers by
-  // the two colliders' serials), so events come out in a stable order.
-  struct PairHash {
-    std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& p) const {
-      return std::hash<std::uint64_t>()(p.first * 0x9E3779B97F4A7C15ull ^ p.second);
-    }
-  };
-  std::unordered_set<std::pair<std::uint64_t, std::uint64_t>, PairHash> contactPairs_;
+  // the two colliders' serials), sorted, so events come out in a stable order.
+  std::vector<PairKey> contactPairs_;
+  std::vector<Overlap> triggerPairs_;
+  // Scratch of a step, kept so that a step allocates nothing once the lists have grown.
+  std::vector<PairKey> nowTouching_;
+  std::vector<Overlap> overlapping_;
+  std::vector<TouchPair> touching_;
+  std::vector<Pending> pending_;
   std::vector<float> keyScratch_;
-  std::map<std::pair<std::uint64_t, std::uint64_t>, PairState> triggerPairs_;
+  std::vector<btTransform> posesScratch_;
+  std::vector<std::pair<WheelCollider*, Rigidbody*>> activeWheels_;
+  std::vector<std::pair<int, Actor*>> writeOrder_;
 };
 
 }  // namespace platform
