@@ -52,6 +52,11 @@ Engine::~Engine() {
   while (!serviceOrder_.empty()) serviceOrder_.pop_back();
 }
 
+std::size_t Engine::nextTypeSlot() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
+}
+
 // ---- the frame ----
 
 void Engine::runFrame() {
@@ -185,6 +190,7 @@ void Engine::commit(StagedObjects& staged) {
     order.push_back(&adopt(std::move(o)));
   }
   staged.objects.clear();
+  ++structureVersion_;
   // Settle who is active first, then run the hooks object by object in document order.
   struct Settle {
     static void run(Object& o, bool parentActive) {
@@ -231,6 +237,7 @@ Object& Engine::createObject(std::string name, Object* parent) {
   Object& o = adopt(newObject(std::move(name)));
   if (parent) o.setParent(parent, false);
   o.activeInHierarchy_ = parent ? parent->activeInHierarchy_ : true;
+  ++structureVersion_;
   return o;
 }
 
@@ -246,6 +253,7 @@ void Engine::adoptComponent(Object& object, std::unique_ptr<Component> component
   c.object_ = &object;
   c.type_ = type ? type : types_->find(std::type_index(typeid(c)));
   c.hooks_ = hooks;
+  ++structureVersion_;
   handles_.track(c);
   for (int l = 0; l < ListCount; ++l)
     if (hooks & listBits[l]) {
@@ -268,6 +276,7 @@ void Engine::propagateActive(Object& object, bool parentActive) {
   const bool now = parentActive && object.activeSelf_;
   if (now == object.activeInHierarchy_) return;
   object.activeInHierarchy_ = now;
+  ++structureVersion_;
   if (!now) scheduler_.stopSequencesOf(object);
   for (std::size_t i = 0; i < object.components_.size(); ++i) refreshComponent(*object.components_[i]);
   const std::vector<Object*> children = object.children_;  // a hook may reparent
@@ -307,6 +316,7 @@ void Engine::setRuns(Component& c, bool runs) {
 void Engine::setComponentEnabled(Component& c, bool enabled) {
   if (c.enabled_ == enabled) return;
   c.enabled_ = enabled;
+  ++structureVersion_;
   refreshComponent(c);
 }
 
@@ -317,18 +327,21 @@ void Engine::destroy(Object& object, double delaySeconds) {
   }
   if (object.destroyRequested_) return;
   object.destroyRequested_ = true;
+  ++structureVersion_;
   destroyQueue_.push_back(&object);
 }
 
 void Engine::destroy(Component& component) {
   if (component.destroyRequested_) return;
   component.destroyRequested_ = true;
+  ++structureVersion_;
   componentDestroyQueue_.push_back(&component);
 }
 
 void Engine::destroyNow(Object& object) {
   if (!object.handleTable()) return;
   object.destroyRequested_ = true;
+  ++structureVersion_;
   // Children go first. Hooks may move children in or out meanwhile, so take whoever is a child now;
   // each destroyed child leaves the list.
   while (!object.children_.empty()) destroyNow(*object.children_.front());
@@ -366,6 +379,7 @@ void Engine::destroyNow(Object& object) {
 
 void Engine::destroyComponentNow(Component& c) {
   if (!c.handleTable()) return;
+  ++structureVersion_;
   Object& object = *c.object_;
   if (c.live_) {
     c.live_ = false;

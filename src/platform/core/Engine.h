@@ -180,7 +180,7 @@ public:
   /// The process statics of type S: made on first use, kept for the engine's life.
   template <class S>
   S& statics() {
-    auto& slot = statics_[std::type_index(typeid(S))];
+    std::shared_ptr<void>& slot = slotOf(statics_, typeSlot<S>());
     if (!slot) slot = std::shared_ptr<void>(new S(), [](void* p) { delete static_cast<S*>(p); });
     return *static_cast<S*>(slot.get());
   }
@@ -191,11 +191,11 @@ public:
   /// may use in its destructor any service it used while it was made.
   template <class S>
   S& service() {
-    const std::type_index key(typeid(S));
-    if (auto it = services_.find(key); it != services_.end()) return *static_cast<S*>(it->second.get());
+    const std::size_t key = typeSlot<S>();
+    if (key < services_.size() && services_[key]) return *static_cast<S*>(services_[key].get());
     std::shared_ptr<void> made(new S(*this), [](void* p) { delete static_cast<S*>(p); });
     S& s = *static_cast<S*>(made.get());
-    services_.emplace(key, made);
+    slotOf(services_, key) = made;  // after the making, which may have made other services
     serviceOrder_.push_back(std::move(made));
     return s;
   }
@@ -231,6 +231,10 @@ public:
   PhysicsBackend* physics() { return physics_.get(); }
   /// Real milliseconds the physics backend took during the last frame (for the frame overlay).
   double physicsMilliseconds() const { return physicsMs_; }
+  /// Changes whenever an object or component joins or leaves, is switched on or off, is asked to go,
+  /// or an object moves in the hierarchy: one who keeps what it found among objects and components
+  /// looks again when this has changed.
+  std::uint64_t structureVersion() const { return structureVersion_; }
   /// The live object in a handle slot, or null (the driver's and copies' references to live objects).
   Object* resolveObject(std::uint32_t index, std::uint32_t generation) const;
 
@@ -255,6 +259,18 @@ public:
 private:
   friend class Object;
   friend class Component;
+
+  /// A number of its own for each type asking, the same in every engine, from 0 up.
+  static std::size_t nextTypeSlot();
+  template <class T>
+  static std::size_t typeSlot() {
+    static const std::size_t slot = nextTypeSlot();
+    return slot;
+  }
+  static std::shared_ptr<void>& slotOf(std::vector<std::shared_ptr<void>>& table, std::size_t slot) {
+    if (slot >= table.size()) table.resize(slot + 1);
+    return table[slot];
+  }
 
   StagedObjects stage(const SceneDefinition& definition);
   std::unique_ptr<Object> newObject(std::string name);
@@ -330,12 +346,15 @@ private:
     double at;
   };
   std::vector<DelayedDestroy> delayedDestroy_;
-  std::unordered_map<std::type_index, std::shared_ptr<void>> statics_;
-  std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+  // Statics and services by the slot number of their type, so that finding one (many times a frame)
+  // is an index, not a lookup.
+  std::vector<std::shared_ptr<void>> statics_;
+  std::vector<std::shared_ptr<void>> services_;
   std::vector<std::shared_ptr<void>> serviceOrder_;  // in the order they were made
   std::mutex mainThreadMutex_;
   std::vector<std::function<void()>> mainThreadTasks_;
   std::atomic<bool> tasksPosted_{false};  // so a frame without tasks takes no lock
+  std::uint64_t structureVersion_ = 1;
   double physicsAccumulator_ = 0.0;
   double physicsMs_ = 0.0;
   bool listsDirty_ = false;

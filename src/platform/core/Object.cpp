@@ -43,6 +43,8 @@ bool Object::setParent(Object* parent, bool keepWorldPose) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  transform_.movedSubtree();
+  ++engine_.structureVersion_;
   if (keepWorldPose) {
     transform_.setPosition(position);
     transform_.setRotation(rotation);

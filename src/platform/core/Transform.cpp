@@ -6,11 +6,20 @@
 
 namespace platform {
 
+void Transform::movedSubtree() {
+  worldStale_ = rotationStale_ = true;
+  for (Object* child : owner_.children()) child->transform().moved();
+}
+
 glm::mat4 Transform::localToWorld() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(glm::mat4(1.0f), localScale_);
-  if (const Object* parent = owner_.parent()) return parent->transform().localToWorld() * local;
-  return local;
+  if (worldStale_) {
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                            glm::scale(glm::mat4(1.0f), localScale_);
+    const Object* parent = owner_.parent();
+    world_ = parent ? parent->transform().localToWorld() * local : local;
+    worldStale_ = false;
+  }
+  return world_;
 }
 
 Vec3 Transform::position() const {
@@ -23,11 +32,16 @@ void Transform::setPosition(const Vec3& world) {
     localPosition_ = parent->transform().inverseTransformPoint(world);
   else
     localPosition_ = world;
+  moved();
 }
 
 Quat Transform::rotation() const {
-  if (const Object* parent = owner_.parent()) return parent->transform().rotation() * localRotation_;
-  return localRotation_;
+  if (rotationStale_) {
+    const Object* parent = owner_.parent();
+    worldRotation_ = parent ? parent->transform().rotation() * localRotation_ : localRotation_;
+    rotationStale_ = false;
+  }
+  return worldRotation_;
 }
 
 void Transform::setRotation(const Quat& world) {
@@ -35,6 +49,7 @@ void Transform::setRotation(const Quat& world) {
     localRotation_ = glm::normalize(glm::inverse(parent->transform().rotation()) * world);
   else
     localRotation_ = glm::normalize(world);
+  moved();
 }
 
 Vec3 Transform::lossyScale() const {

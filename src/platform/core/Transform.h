@@ -7,20 +7,33 @@ namespace platform {
 
 class Object;
 
-/// The transform of one object. Lives inside its Object; world values are computed from the parent
-/// chain on every read, so they are always current.
+/// The transform of one object. Lives inside its Object. World values always reflect the parent
+/// chain as it is now: the world matrix and rotation are kept once computed, and any change of a
+/// local value (or of the parent) marks them, and those of every descendant, for recomputing.
 class Transform {
 public:
   explicit Transform(Object& owner) : owner_(owner) {}
 
   const Vec3& localPosition() const { return localPosition_; }
-  void setLocalPosition(const Vec3& p) { localPosition_ = p; }
+  void setLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    moved();
+  }
   const Quat& localRotation() const { return localRotation_; }
-  void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
+  void setLocalRotation(const Quat& q) {
+    localRotation_ = glm::normalize(q);
+    moved();
+  }
   const Vec3& localScale() const { return localScale_; }
-  void setLocalScale(const Vec3& s) { localScale_ = s; }
+  void setLocalScale(const Vec3& s) {
+    localScale_ = s;
+    moved();
+  }
   Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
-  void setLocalEulerAngles(const Vec3& degrees) { localRotation_ = quatFromEuler(degrees); }
+  void setLocalEulerAngles(const Vec3& degrees) {
+    localRotation_ = quatFromEuler(degrees);
+    moved();
+  }
 
   /// World position.
   Vec3 position() const;
@@ -54,10 +67,24 @@ public:
   Vec3 inverseTransformPoint(const Vec3& world) const;
 
 private:
+  friend class Object;  // a new parent moves the subtree
+  /// Marks the kept world values of this transform and its descendants as stale. A transform whose
+  /// values are kept has an ancestor chain whose values are kept too, so one already stale has
+  /// stale descendants and the walk stops there.
+  void moved() {
+    if (worldStale_ && rotationStale_) return;
+    movedSubtree();
+  }
+  void movedSubtree();
+
   Object& owner_;
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};
+  mutable glm::mat4 world_{1.0f};
+  mutable Quat worldRotation_{1, 0, 0, 0};
+  mutable bool worldStale_ = true;
+  mutable bool rotationStale_ = true;
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include <btBulletCollisionCommon.h>
 
@@ -70,6 +71,22 @@ void TerrainCollider::shapeKey(std::vector<float>& out) const {
   out.insert(out.end(), {spacing, startZ, width, static_cast<float>(heights.size()), static_cast<float>(points.size())});
   out.insert(out.end(), heights.begin(), heights.end());
   for (const Vec3& p : points) out.insert(out.end(), {p.x, p.y, p.z});
+}
+
+bool TerrainCollider::shapeKeyIs(const std::vector<float>& key, std::vector<float>&) const {
+  const auto [heights, spacing, width] = profile();
+  const float head[] = {spacing, startZ, width, static_cast<float>(heights.size()), static_cast<float>(points.size())};
+  constexpr std::size_t headSize = std::size(head);
+  if (key.size() != headSize + heights.size() + 3 * points.size()) return false;
+  if (!std::equal(std::begin(head), std::end(head), key.begin())) return false;
+  auto at = key.begin() + static_cast<std::ptrdiff_t>(headSize);
+  if (!std::equal(heights.begin(), heights.end(), at)) return false;
+  at += static_cast<std::ptrdiff_t>(heights.size());
+  for (const Vec3& p : points) {
+    if (at[0] != p.x || at[1] != p.y || at[2] != p.z) return false;
+    at += 3;
+  }
+  return true;
 }
 
 float TerrainCollider::heightAt(float z) const {

@@ -40,6 +40,13 @@ public:
   virtual ColliderShape makeShape(const Vec3& scale) const = 0;
   /// The numbers the shape is made from; the world rebuilds the shape when they change.
   virtual void shapeKey(std::vector<float>& out) const = 0;
+  /// Whether `key` is what shapeKey would append to an empty list now; `scratch` is room to build it.
+  /// A shape with a long key (a terrain's heights) compares in place instead.
+  virtual bool shapeKeyIs(const std::vector<float>& key, std::vector<float>& scratch) const {
+    scratch.clear();
+    shapeKey(scratch);
+    return scratch == key;
+  }
   /// Whether the shape may move with a dynamic body (triangle meshes may not).
   virtual bool movable() const { return true; }
 

@@ -71,8 +71,10 @@ struct PhysicsWorld::Entry {
   bool built = false;
   // The body whose compound holds the shape (solid, movable colliders under a body), or null.
   Actor* compoundOwner = nullptr;
-  // The nearest body on the collider's object or an ancestor (also for triggers), or null.
+  // The nearest body on the collider's object or an ancestor (also for triggers), or null, as found
+  // at the engine's structure version `attachedAt`.
   Rigidbody* attached = nullptr;
+  std::uint64_t attachedAt = 0;
   // Its own collision object, for static colliders and triggers.
   std::unique_ptr<btCollisionObject> object;
   bool inWorld = false;
@@ -470,8 +472,11 @@ static btTransform poseUnder(const Collider& c, const Object& top) {
 
 void PhysicsWorld::syncEntry(Entry& e) {
   Collider& c = *e.collider;
-  Rigidbody* attached = owningBody(c.object());
-  e.attached = attached;
+  if (e.attachedAt != engine_.structureVersion()) {
+    e.attached = owningBody(c.object());
+    e.attachedAt = engine_.structureVersion();
+  }
+  Rigidbody* attached = e.attached;
   const bool solidOnBody = attached && !c.isTrigger;
   if (solidOnBody && !c.movable() && !e.terrainLogged) {
     e.terrainLogged = true;
@@ -479,11 +484,11 @@ void PhysicsWorld::syncEntry(Entry& e) {
                                     c.object().name()));
   }
 
-  std::vector<float>& key = keyScratch_;
-  key.clear();
-  c.shapeKey(key);
   const Vec3 scale = chainScale(c.object());
-  if (!e.built || key != e.key || scale != e.scale) {
+  if (!e.built || scale != e.scale || !c.shapeKeyIs(e.key, keyScratch_)) {
+    std::vector<float>& key = keyScratch_;
+    key.clear();
+    c.shapeKey(key);
     // The old shape may sit in a compound or in the entry's own object: take it out first.
     if (e.inWorld) {
       world_->removeCollisionObject(e.object.get());
@@ -676,15 +681,17 @@ void PhysicsWorld::sync(float dt) {
 
 void PhysicsWorld::runWheels(float dt) {
   for (auto& a : actors_) a->groundedWheels = 0;
+  // Which body each wheel drives changes only with the scene's structure.
   std::vector<std::pair<WheelCollider*, Rigidbody*>>& active = activeWheels_;
-  active.clear();
-  for (WheelCollider* w : wheels_) {
-    Rigidbody* body = owningBody(w->object());
-    if (!body) continue;
-    active.emplace_back(w, body);
-    if (w->isGrounded()) ++actorOf(*body)->groundedWheels;
+  if (activeWheelsAt_ != engine_.structureVersion()) {
+    active.clear();
+    for (WheelCollider* w : wheels_)
+      if (Rigidbody* body = owningBody(w->object())) active.emplace_back(w, body);
+    activeWheelsAt_ = engine_.structureVersion();
   }
-  for (auto& [w, body] : active) w->simulate(*body, dt, std::max(1, actorOf(*body)->groundedWheels));
+  for (auto& [w, body] : active)
+    if (w->isGrounded()) ++actorOf(*body)->groundedWheels;
+  for (auto& [w, body] : active) w->simulate(*this, *body, dt, std::max(1, actorOf(*body)->groundedWheels));
 }
 
 void PhysicsWorld::writeBack(float) {

@@ -108,6 +108,8 @@ public:
   /// the next step.
   bool layersCollide(int a, int b) const;
   void setLayersCollide(int a, int b, bool collide);
+  /// The layers that `layer` collides with, one bit each (every layer for a layer out of range).
+  std::uint32_t layersCollidingWith(int layer) const { return layer >= 0 && layer < 32 ? collisionMask_[layer] : allLayers; }
   /// The layers a default ray cast hits: every layer but one named "Ignore Raycast".
   std::uint32_t defaultRaycastLayers() const { return defaultRaycastLayers_; }
 
@@ -209,7 +211,8 @@ private:
   std::vector<Pending> pending_;
   std::vector<float> keyScratch_;
   std::vector<btTransform> posesScratch_;
-  std::vector<std::pair<WheelCollider*, Rigidbody*>> activeWheels_;
+  std::vector<std::pair<WheelCollider*, Rigidbody*>> activeWheels_;  // as of structure version activeWheelsAt_
+  std::uint64_t activeWheelsAt_ = 0;
   std::vector<std::pair<int, Actor*>> writeOrder_;
 };
 

@@ -26,6 +26,7 @@ public:
 
   ColliderShape makeShape(const Vec3& scale) const override;
   void shapeKey(std::vector<float>& out) const override;
+  bool shapeKeyIs(const std::vector<float>& key, std::vector<float>& scratch) const override;
   bool movable() const override { return false; }
 
   /// The profile's height at `z` (object axes), interpolated; the end heights hold beyond the ends;

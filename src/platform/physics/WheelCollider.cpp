@@ -23,8 +23,7 @@ void WheelCollider::onDisable() {
   grounded_ = false;
 }
 
-bool WheelCollider::probe(Rigidbody& body) {
-  PhysicsWorld& world = engine().service<PhysicsWorld>();
+bool WheelCollider::probe(PhysicsWorld& world, Rigidbody& body) {
   const Transform& t = transform();
   // The ray starts a wheel radius above the rest point, so a wheel pushed into the ground by a
   // hard landing still finds it (and the bump stop pushes back).
@@ -32,10 +31,7 @@ bool WheelCollider::probe(Rigidbody& body) {
   const Vec3 origin = t.transformPoint(center) + t.up() * lift;
   const Vec3 down = -t.up();
   const float reach = std::max(0.0f, suspensionDistance) + std::max(0.0f, radius) + lift;
-  std::uint32_t mask = 0;
-  for (int l = 0; l < Object::layerCount; ++l)
-    if (world.layersCollide(body.object().layer(), l)) mask |= 1u << l;
-  const auto hit = world.raycast(origin, down, reach, mask, false, &body);
+  const auto hit = world.raycast(origin, down, reach, world.layersCollidingWith(body.object().layer()), false, &body);
   if (!hit) return false;
   hit_.point = hit->point;
   hit_.normal = hit->normal;
@@ -44,8 +40,8 @@ bool WheelCollider::probe(Rigidbody& body) {
   return true;
 }
 
-void WheelCollider::simulate(Rigidbody& body, float dt, int groundedWheels) {
-  grounded_ = probe(body);
+void WheelCollider::simulate(PhysicsWorld& world, Rigidbody& body, float dt, int groundedWheels) {
+  grounded_ = probe(world, body);
   if (!grounded_) {
     compression_ = 0.0f;
     hit_.force = 0.0f;
@@ -55,7 +51,6 @@ void WheelCollider::simulate(Rigidbody& body, float dt, int groundedWheels) {
     if (brakeTorque > 0) rpm_ = 0.0f;
     return;
   }
-  PhysicsWorld& world = engine().service<PhysicsWorld>();
   const Transform& t = transform();
   const Vec3 up = t.up();
   const float travelMax = std::max(0.0f, suspensionDistance);

@@ -11,6 +11,7 @@
 
 namespace platform {
 
+class PhysicsWorld;
 class Rigidbody;
 
 /// Where a grounded wheel touches.
@@ -66,9 +67,9 @@ public:
   void onDisable() override;
 
   /// Run by the physics world before each Bullet step: ray, suspension and tyre forces onto `body`.
-  void simulate(Rigidbody& body, float dt, int groundedWheels);
+  void simulate(PhysicsWorld& world, Rigidbody& body, float dt, int groundedWheels);
   /// The wheel's ray against the world: true with `hit_` filled when ground is in reach.
-  bool probe(Rigidbody& body);
+  bool probe(PhysicsWorld& world, Rigidbody& body);
 
   static void reflect(TypeBuilder<WheelCollider>& t);
 

@@ -20,7 +20,10 @@ bool listed(const std::vector<Ref<WheelCollider>>& list, const WheelCollider* w)
 }  // namespace
 
 const std::vector<WheelCollider*>& CarController::wheels() {
-  VehicleWheels::under(object(), wheels_);
+  if (wheelsAt_ != engine().structureVersion()) {
+    VehicleWheels::under(object(), wheels_);
+    wheelsAt_ = engine().structureVersion();
+  }
   return wheels_;
 }
 

@@ -102,12 +102,13 @@ public:
   }
 
 protected:
-  /// The wheels under the car (all of them), found again each step into a list the car keeps.
+  /// The wheels under the car (all of them), kept and found again when the scene's structure changes.
   const std::vector<WheelCollider*>& wheels();
 
 private:
   float speed_ = 0.0f;
   std::vector<WheelCollider*> wheels_;
+  std::uint64_t wheelsAt_ = 0;
 };
 
 }  // namespace platform

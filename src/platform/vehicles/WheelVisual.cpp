@@ -14,8 +14,11 @@ void WheelVisual::onLateFrame() {
   if (!wheel) return;
   transform().setLocalPosition(wheel->center - Vec3(0, wheel->travel(), 0));
   rolled_ = std::fmod(rolled_ + wheel->rpm() / 60.0f * 360.0f * static_cast<float>(engine().time().deltaTime()), 360.0f);
-  transform().setLocalRotation(quatFromEuler(Vec3(0, wheel->steerAngle, 0)) * quatFromEuler(Vec3(rolled_, 0, 0)) *
-                               quatFromEuler(baseRotation));
+  if (baseRotation != baseMadeFrom_) {
+    baseMadeFrom_ = baseRotation;
+    base_ = quatFromEuler(baseRotation);
+  }
+  transform().setLocalRotation(quatFromEuler(Vec3(0, wheel->steerAngle, 0)) * quatFromEuler(Vec3(rolled_, 0, 0)) * base_);
 }
 
 }  // namespace platform

@@ -20,6 +20,9 @@ public:
 
 private:
   float rolled_ = 0.0f;  // degrees about the axle
+  // baseRotation as a quaternion, made again when the field changes (four wheels, every frame).
+  Vec3 baseMadeFrom_{0, 0, 0};
+  Quat base_ = quatFromEuler(baseMadeFrom_);
 };
 
 }  // namespace platform

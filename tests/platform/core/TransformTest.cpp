@@ -266,3 +266,60 @@ INSTANTIATE_TEST_SUITE_P(Scales, ScaledParentTest,
 
 }  // namespace
 }  // namespace platform::tests
+
+namespace platform::tests {
+namespace {
+
+// The world pose worked out from the local values alone, the long way, for every object of a chain.
+glm::mat4 reference(const Object& o) {
+  const Transform& t = o.transform();
+  const glm::mat4 local = glm::translate(glm::mat4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
+                          glm::scale(glm::mat4(1.0f), t.localScale());
+  return o.parent() ? reference(*o.parent()) * local : local;
+}
+
+Quat referenceRotation(const Object& o) {
+  return o.parent() ? referenceRotation(*o.parent()) * o.transform().localRotation() : o.transform().localRotation();
+}
+
+// World values are kept between reads; every kind of change anywhere up the chain must show in the
+// next read of every object below it, bit for bit what the long way gives.
+TEST(TransformTest, KeptWorldValuesFollowEveryChangeUpTheChain) {
+  EngineHarness h;
+  Engine& e = h.engine();
+  Object& root = e.createObject("Root");
+  Object& arm = e.createObject("Arm", &root);
+  Object& hand = e.createObject("Hand", &arm);
+  Object& other = e.createObject("Other");
+  const std::vector<Object*> all{&root, &arm, &hand, &other};
+  const auto check = [&](const char* after) {
+    for (const Object* o : all) {
+      EXPECT_EQ(o->transform().localToWorld(), reference(*o)) << o->name() << " after " << after;
+      const Vec3 position = o->parent() ? Vec3(reference(*o->parent()) * glm::vec4(o->transform().localPosition(), 1.0f))
+                                        : o->transform().localPosition();
+      EXPECT_EQ(o->transform().position(), position) << o->name() << " after " << after;
+      EXPECT_EQ(o->transform().rotation(), referenceRotation(*o)) << o->name() << " after " << after;
+    }
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> changes{
+      {"a local position", [&] { arm.transform().setLocalPosition(Vec3(1, 2, 3)); }},
+      {"a root rotation", [&] { root.transform().setLocalEulerAngles(Vec3(10, 20, 30)); }},
+      {"a middle scale", [&] { arm.transform().setLocalScale(Vec3(2, 1, 0.5f)); }},
+      {"a world position", [&] { hand.transform().setPosition(Vec3(-4, 5, 6)); }},
+      {"a world rotation", [&] { arm.transform().setRotation(quatFromEuler(Vec3(0, 90, 0))); }},
+      {"a turn", [&] { root.transform().rotate(Vec3(0, 0, 45)); }},
+      {"a move", [&] { root.transform().translate(Vec3(1, 0, 0)); }},
+      {"a new parent", [&] { arm.setParent(&other); }},
+      {"a move of the new parent", [&] { other.transform().setLocalPosition(Vec3(0, -3, 0)); }},
+      {"a parent kept in place", [&] { hand.setParent(&root, false); }},
+      {"no parent", [&] { arm.setParent(nullptr); }},
+  };
+  check("nothing");
+  for (const auto& [what, change] : changes) {
+    change();
+    check(what);
+  }
+}
+
+}  // namespace
+}  // namespace platform::tests

@@ -116,6 +116,41 @@ INSTANTIATE_TEST_SUITE_P(
                  [](Object& b, float lean) { b.getComponent<BicycleInputHub>()->verticalMassShift = lean; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The car and the world keep which wheels a car has and which body each wheel drives; a wheel that
+// is switched off, moved to another vehicle, added or taken away counts from the next step on.
+TEST(PhysicsVehicleTest, ChangesToACarsWheelsTakeEffectAtTheNextStep) {
+  PhysicsScene s;
+  s.ground();
+  Object& car = s.car(Vec3(0, 0.8f, 0));
+  Object& trailer = s.box("Trailer", Vec3(0, 0.5f, -20), Vec3(1), 200);
+  car.getComponent<CarController>()->useHeldControls = false;
+  car.getComponent<CarController>()->throttleInput = 1.0f;
+  s.steps(30);
+  const std::vector<WheelCollider*> wheels = s.wheelsOf(car);
+  ASSERT_EQ(wheels.size(), 4u);
+  for (WheelCollider* w : wheels) EXPECT_GT(w->motorTorque, 0.0f);
+
+  // One change at a time, each seen at the next step.
+  wheels[0]->setEnabled(false);
+  wheels[0]->motorTorque = 0.0f;
+  s.steps(1);
+  EXPECT_EQ(wheels[0]->motorTorque, 0.0f) << "a switched-off wheel is not driven";
+  EXPECT_GT(wheels[2]->motorTorque, 0.0f);
+
+  wheels[1]->object().setParent(&trailer, false);
+  s.steps(1);
+  // The moved wheel now bears the trailer, which was at rest on the ground: its spring lifts it.
+  EXPECT_TRUE(wheels[1]->isGrounded());
+  EXPECT_GT(trailer.getComponent<Rigidbody>()->velocity().y, 0.1f);
+  wheels[1]->motorTorque = 0.0f;
+  s.steps(1);
+  EXPECT_EQ(wheels[1]->motorTorque, 0.0f) << "the car no longer drives a wheel of another vehicle";
+
+  auto& added = s.engine().createObject("Spare", &car).addComponent<WheelCollider>();
+  s.steps(1);
+  EXPECT_GT(added.motorTorque, 0.0f) << "a new one is driven";
+}
+
 TEST(PhysicsVehicleTest, TheBikeLeansOnlyWhileBothWheelsAreOffTheGround) {
   PhysicsScene s;
   s.ground();
