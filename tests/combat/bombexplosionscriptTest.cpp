@@ -144,10 +144,6 @@ TEST_F(BombTest, AnExplosionTaggedExplosiveThatTheBombRevealsCrashesAVehicleInsi
   car.addComponent<platform::Rigidbody>().mass = 1000;
   car.addComponent<platform::BoxCollider>().size = {2, 1, 4};
   auto& glue = car.addComponent<vehicles::CarRotate>();
-  // The roll window every vehicle prefab uses: with the defaults (0 to 0) a car resting exactly
-  // level would count as crashed at its first touch of the ground.
-  glue.crashAngle01 = 70;
-  glue.crashAngle02 = 290;
   bombexplosionscript& b = bomb(1.0f);
   b.ExpParticle->setTag("Explosive");
   b.ExpParticle->transform().setPosition({0, 1, 0});

@@ -89,11 +89,10 @@ struct PhysicsWorld::Entry {
 struct PhysicsWorld::Actor {
   Rigidbody* body = nullptr;
   std::uint64_t serial = 0;
-  // Every child shape with its pose under the body; the body's own shape is this compound, or its
-  // only child itself when that child sits at the body's origin unturned (Bullet then skips the
-  // compound's per-child pass). The compound still gives the inertia either way.
+  // Every child shape with its pose under the body, even a single one at the body's origin: Bullet
+  // meets a compound of one box otherwise than the box itself, and the game's runs are what they are
+  // with the compound.
   std::unique_ptr<btCompoundShape> compound;
-  bool soleChild = false;
   std::unique_ptr<btRigidBody> rb;
   std::vector<Entry*> children;
   std::vector<Entry*> pending;  // this step's compound children, gathered by sync
@@ -338,7 +337,6 @@ void PhysicsWorld::detachFromCompounds(Entry& e) {
     a->children.erase(it);
     a->childShapes.erase(a->childShapes.begin() + i);
     a->childPoses.erase(a->childPoses.begin() + i);
-    useShape(*a);  // the shape that went may have been the body's own
     a->massSet = -1.0f;  // the inertia changes with the shape
     if (wasIn) world_->addRigidBody(a->rb.get());
   }
@@ -552,15 +550,6 @@ void PhysicsWorld::syncEntry(Entry& e) {
   }
 }
 
-void PhysicsWorld::useShape(Actor& a) {
-  a.soleChild = a.childShapes.size() == 1 && a.childPoses.front() == btTransform::getIdentity();
-  a.rb->setCollisionShape(a.soleChild ? a.childShapes.front() : a.compound.get());
-}
-
-int PhysicsWorld::childIndexOf(const Actor& a, int index) {
-  return index < 0 && a.soleChild ? 0 : index;
-}
-
 void PhysicsWorld::rebuildCompound(Actor& a) {
   std::vector<Entry*>& children = a.pending;
   std::vector<btTransform>& poses = posesScratch_;
@@ -579,10 +568,10 @@ void PhysicsWorld::rebuildCompound(Actor& a) {
   }
   const bool wasIn = a.inWorld;
   if (wasIn) world_->removeRigidBody(a.rb.get());
+  a.rb->setCollisionShape(compound.get());
   a.compound = std::move(compound);
   a.children = children;
   a.childPoses = poses;
-  useShape(a);
   a.massSet = -1.0f;
   if (wasIn) world_->addRigidBody(a.rb.get());
 }
@@ -774,7 +763,6 @@ void PhysicsWorld::collectEvents() {
       s.bodyObject = &a->body->object();
       s.receiver = s.bodyObject;
       s.collider = s.bodyObject;
-      childIndex = childIndexOf(*a, childIndex);
       if (childIndex >= 0 && static_cast<std::size_t>(childIndex) < a->children.size()) {
         s.collider = &a->children[static_cast<std::size_t>(childIndex)]->collider->object();
         s.colliderSerial = a->children[static_cast<std::size_t>(childIndex)]->serial;
@@ -1060,7 +1048,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& 
   RaycastHit hit;
   const btCollisionObject* o = bulletHit ? cb.m_collisionObject : cb.boxObject;
   const float fraction = bulletHit ? cb.m_closestHitFraction : cb.boxFraction;
-  int childIndex = bulletHit ? cb.childIndex : cb.boxChild;
+  const int childIndex = bulletHit ? cb.childIndex : cb.boxChild;
   hit.distance = fraction * reach;
   hit.point = origin + dir * hit.distance;
   hit.normal = glm::normalize(vec(bulletHit ? cb.m_hitNormalWorld : cb.boxNormal));
@@ -1068,7 +1056,6 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& 
     const auto* a = static_cast<const Actor*>(o->getUserPointer());
     hit.body = a->body;
     hit.object = &a->body->object();
-    childIndex = childIndexOf(*a, childIndex);
     if (childIndex >= 0 && static_cast<std::size_t>(childIndex) < a->children.size()) {
       hit.collider = a->children[static_cast<std::size_t>(childIndex)]->collider;
       hit.object = &hit.collider->object();

@@ -169,10 +169,6 @@ private:
   void syncActor(Actor& actor, float dt);
   void syncEntry(Entry& entry);
   void rebuildCompound(Actor& actor);
-  /// Gives the body its compound, or its sole child at its origin directly.
-  void useShape(Actor& actor);
-  /// A contact's or ray hit's child index as the compound counts them (-1 for none).
-  static int childIndexOf(const Actor& actor, int index);
   void detachFromCompounds(Entry& entry);
   void readdObject(btCollisionObject& object, bool isBody);
   void runWheels(float dt);
