@@ -3,7 +3,7 @@
 // scene. Any fault discards what was made, so a load is all or nothing.
 #include "platform/core/Engine.h"
 
-#include <map>
+#include <unordered_map>
 
 #include <fmt/format.h>
 
@@ -26,7 +26,7 @@ std::optional<std::string> idText(const Json& j) {
 /// Reads references by object id, in the namespace of the field being read.
 class LoadContext final : public FieldContext {
 public:
-  LoadContext(Engine& engine, const std::map<std::string, Object*>& ids) : engine_(engine), ids_(ids) {}
+  LoadContext(Engine& engine, const std::unordered_map<std::string, Object*>& ids) : engine_(engine), ids_(ids) {}
   std::string prefix;
 
   bool readRef(const Json& value, Object*& out, std::string& error) override {
@@ -52,7 +52,7 @@ public:
 private:
   Object* liveObject(std::uint32_t index, std::uint32_t generation) { return engine_.resolveObject(index, generation); }
   Engine& engine_;
-  const std::map<std::string, Object*>& ids_;
+  const std::unordered_map<std::string, Object*>& ids_;
 };
 
 }  // namespace
@@ -63,7 +63,8 @@ StagedObjects Engine::stage(const SceneDefinition& definition) {
   Engine& engine = *this;
 
   StagedObjects staged;
-  std::map<std::string, Object*> ids;
+  std::unordered_map<std::string, Object*> ids;
+  ids.reserve(definition.objects.size());
   try {
     for (const ObjectDefinition& s : definition.objects) {
       if (ids.count(s.id)) definition.fail(s.where, "the id is used twice");
@@ -110,12 +111,13 @@ StagedObjects Engine::stage(const SceneDefinition& definition) {
         for (const FieldLayer& layer : cs.layers) {
           context.prefix = layer.prefix;
           for (auto it = layer.fields.begin(); it != layer.fields.end(); ++it) {
-            const std::string where = fmt::format("{}: component {}: field \"{}\"", s.where, cs.type, it.key());
+            // The field's place in messages, spelt out only for a message.
+            const auto where = [&] { return fmt::format("{}: component {}: field \"{}\"", s.where, cs.type, it.key()); };
             const FieldInfo* field = type.field(it.key());
             if (!field) definition.fail(fmt::format("{}: component {}", s.where, cs.type), fmt::format("unknown field \"{}\"", it.key()));
-            if (field->access == FieldAccess::ReadOnly) definition.fail(where, "is run-time state and cannot be set");
+            if (field->access == FieldAccess::ReadOnly) definition.fail(where(), "is run-time state and cannot be set");
             std::string error;
-            if (!field->set(component, it.value(), context, error)) definition.fail(where, error);
+            if (!field->set(component, it.value(), context, error)) definition.fail(where(), error);
           }
         }
       }

@@ -1,5 +1,6 @@
 #include "platform/scene/SceneFile.h"
 
+#include <array>
 #include <fstream>
 #include <stdexcept>
 
@@ -8,22 +9,33 @@
 namespace platform {
 
 int SceneFile::depth(std::string_view text, int limit) {
+  // Most characters are none of these; one table look-up tells.
+  enum : unsigned char { Other, Quote, Escape, Open, Close };
+  static constexpr auto kinds = [] {
+    std::array<unsigned char, 256> k{};
+    k['"'] = Quote;
+    k['\\'] = Escape;
+    k['['] = k['{'] = Open;
+    k[']'] = k['}'] = Close;
+    return k;
+  }();
   int level = 0;
   int deepest = 0;
   bool inString = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
+    const unsigned char kind = kinds[static_cast<unsigned char>(text[i])];
+    if (kind == Other) continue;
     if (inString) {
-      if (c == '\\') ++i;  // the escaped character cannot end the string
-      else if (c == '"') inString = false;
+      if (kind == Escape) ++i;  // the escaped character cannot end the string
+      else if (kind == Quote) inString = false;
       continue;
     }
-    if (c == '"') {
+    if (kind == Quote) {
       inString = true;
-    } else if (c == '[' || c == '{') {
+    } else if (kind == Open) {
       if (++level > deepest) deepest = level;
       if (deepest > limit) return limit + 1;
-    } else if ((c == ']' || c == '}') && level > 0) {
+    } else if (kind == Close && level > 0) {
       --level;
     }
   }

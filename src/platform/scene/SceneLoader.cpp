@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <tuple>
 
 #include <fmt/format.h>
 
@@ -31,12 +32,13 @@ public:
     throw SceneError(where.empty() ? fmt::format("{}: {}", label_, why) : fmt::format("{}: {}: {}", label_, where, why));
   }
 
-  void document(const Json& doc, const std::string& prefix, int depth, const Json* rootOverrides) {
+  // Reads `doc`, taking the components' field values out of it rather than copying them.
+  void document(Json& doc, const std::string& prefix, int depth, const Json* rootOverrides) {
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
       fail("", "expected an object with an \"objects\" array");
     const std::size_t first = plans.size();
     std::size_t index = 0;
-    for (const Json& entry : doc["objects"]) {
+    for (Json& entry : doc["objects"]) {
       if (!entry.is_object()) fail(fmt::format("entry {}", index), "expected an object");
       if (entry.contains("prefab")) prefabInstance(entry, prefix, depth);
       else object(entry, prefix, index);
@@ -47,8 +49,9 @@ public:
 
 private:
   void vec3(const Json& j, const char* key, Vec3& out, const std::string& where) const {
-    if (!j.contains(key)) return;
-    const Json& v = j[key];
+    const auto found = j.find(key);
+    if (found == j.end()) return;
+    const Json& v = *found;
     if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
       fail(where, fmt::format("\"{}\" must be an array of 3 numbers", key));
     out = Vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
@@ -56,32 +59,34 @@ private:
 
   // Name, tag, layer, active flag, parent and transform, from an object entry or a root override.
   void header(const Json& j, ObjectDefinition& s, const std::string& prefix) const {
-    if (j.contains("name")) {
-      if (!j["name"].is_string()) fail(s.where, "\"name\" must be a string");
-      s.name = j["name"].get<std::string>();
+    // Each key looked up once: a scene has thousands of objects.
+    if (const auto it = j.find("name"); it != j.end()) {
+      if (!it->is_string()) fail(s.where, "\"name\" must be a string");
+      s.name = it->get<std::string>();
     }
-    if (j.contains("tag")) {
-      if (!j["tag"].is_string()) fail(s.where, "\"tag\" must be a string");
-      s.tag = j["tag"].get<std::string>();
+    if (const auto it = j.find("tag"); it != j.end()) {
+      if (!it->is_string()) fail(s.where, "\"tag\" must be a string");
+      s.tag = it->get<std::string>();
     }
-    if (j.contains("layer")) {
-      const Json& l = j["layer"];
+    if (const auto it = j.find("layer"); it != j.end()) {
+      const Json& l = *it;
       int layer = -1;
       if (l.is_number_integer()) layer = l.get<int>();
       else if (l.is_string()) layer = scenes_.settings().layerNamed(l.get<std::string>());
-      if (layer < 0 || layer >= static_cast<int>(BuildSettings{}.layers.size())) fail(s.where, fmt::format("unknown layer {}", l.dump()));
+      constexpr int layerCount = static_cast<int>(std::tuple_size_v<decltype(BuildSettings::layers)>);
+      if (layer < 0 || layer >= layerCount) fail(s.where, fmt::format("unknown layer {}", l.dump()));
       s.layer = layer;
     }
-    if (j.contains("active")) {
-      if (!j["active"].is_boolean()) fail(s.where, "\"active\" must be true or false");
-      s.active = j["active"].get<bool>();
+    if (const auto it = j.find("active"); it != j.end()) {
+      if (!it->is_boolean()) fail(s.where, "\"active\" must be true or false");
+      s.active = it->get<bool>();
     }
-    if (j.contains("persistent")) {
-      if (!j["persistent"].is_boolean()) fail(s.where, "\"persistent\" must be true or false");
-      s.persistent = j["persistent"].get<bool>();
+    if (const auto it = j.find("persistent"); it != j.end()) {
+      if (!it->is_boolean()) fail(s.where, "\"persistent\" must be true or false");
+      s.persistent = it->get<bool>();
     }
-    if (j.contains("parent") && !j["parent"].is_null()) {
-      auto p = idText(j["parent"]);
+    if (const auto it = j.find("parent"); it != j.end() && !it->is_null()) {
+      auto p = idText(*it);
       if (!p) fail(s.where, "\"parent\" must be an object id");
       s.parent = prefix + *p;
     }
@@ -90,10 +95,10 @@ private:
     vec3(j, "scale", s.scale, s.where);
   }
 
-  void object(const Json& j, const std::string& prefix, std::size_t index) {
+  void object(Json& j, const std::string& prefix, std::size_t index) {
     ObjectDefinition s;
-    if (j.contains("id")) {
-      auto id = idText(j["id"]);
+    if (const auto idEntry = j.find("id"); idEntry != j.end()) {
+      auto id = idText(*idEntry);
       if (!id) fail(fmt::format("entry {}", index), "\"id\" must be a number or a string");
       s.id = prefix + *id;
     } else {
@@ -104,23 +109,21 @@ private:
     s.where = name != j.end() && name->is_string() ? fmt::format("object {} \"{}\"", s.id, name->get<std::string>())
                                                    : fmt::format("object {}", s.id);
     header(j, s, prefix);
-    if (j.contains("components")) {
-      if (!j["components"].is_array()) fail(s.where, "\"components\" must be an array");
-      for (const Json& c : j["components"]) {
-        if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
-          fail(s.where, "every component needs a \"type\"");
+    if (const auto components = j.find("components"); components != j.end()) {
+      if (!components->is_array()) fail(s.where, "\"components\" must be an array");
+      for (Json& c : *components) {
+        const auto type = c.is_object() ? c.find("type") : c.end();
+        if (type == c.end() || !type->is_string()) fail(s.where, "every component needs a \"type\"");
         ComponentDefinition cs;
-        cs.type = c["type"].get<std::string>();
-        Json fields = Json::object();
-        for (auto it = c.begin(); it != c.end(); ++it) {
-          if (it.key() == "type") continue;
-          if (it.key() == "enabled") {
-            if (!it.value().is_boolean()) fail(s.where, fmt::format("component {}: \"enabled\" must be true or false", cs.type));
-            cs.enabled = it.value().get<bool>();
-            continue;
-          }
-          fields[it.key()] = it.value();
+        cs.type = type->get<std::string>();
+        if (const auto enabled = c.find("enabled"); enabled != c.end()) {
+          if (!enabled->is_boolean()) fail(s.where, fmt::format("component {}: \"enabled\" must be true or false", cs.type));
+          cs.enabled = enabled->get<bool>();
         }
+        // The entry itself, less its type and switch, is the field list.
+        Json fields = std::move(c);
+        fields.erase("type");
+        fields.erase("enabled");
         cs.layers.push_back({std::move(fields), prefix});
         s.components.push_back(std::move(cs));
       }
@@ -209,7 +212,7 @@ void SceneDefinition::fail(const std::string& where, const std::string& why) con
   throw SceneError(where.empty() ? fmt::format("{}: {}", label, why) : fmt::format("{}: {}: {}", label, where, why));
 }
 
-SceneDefinition SceneLoader::read(const nlohmann::json& document, const std::string& label, const SceneManager& scenes) {
+SceneDefinition SceneLoader::read(nlohmann::json document, const std::string& label, const SceneManager& scenes) {
   Parser parser(scenes, label);
   parser.document(document, "", 0, nullptr);
   SceneDefinition definition;

@@ -28,7 +28,7 @@ class SceneLoader {
 public:
   /// Reads `document` (labelled `label` in messages), instancing prefabs from `scenes`' catalogue;
   /// throws SceneError.
-  static SceneDefinition read(const nlohmann::json& document, const std::string& label, const SceneManager& scenes);
+  static SceneDefinition read(nlohmann::json document, const std::string& label, const SceneManager& scenes);
 };
 
 }  // namespace platform
