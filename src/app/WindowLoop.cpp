@@ -101,7 +101,9 @@ int runWindowed(platform::EngineConfig config, const WindowSettings& settings, c
   auto& stats = engine.service<platform::FrameStats>();
   auto& gui = engine.service<platform::Gui>();
   renderer.attach(*window);
-  audio.start();
+  // Sound starts once the first frame is on screen: opening a device, or finding there is none,
+  // can take longer than a frame.
+  bool soundTried = false;
 
   const bool vsync = SDL_GL_GetSwapInterval() == 1;
   const auto frameBudget = std::chrono::microseconds(16667);
@@ -126,6 +128,10 @@ int runWindowed(platform::EngineConfig config, const WindowSettings& settings, c
     const auto drawStart = Clock::now();
     renderer.renderFrame();
     window->swap();
+    if (!soundTried) {
+      soundTried = true;
+      audio.start();
+    }
     const double drawMs = msSince(drawStart);
 
     if (!vsync) std::this_thread::sleep_until(frameStart + frameBudget);

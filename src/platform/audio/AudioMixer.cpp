@@ -45,7 +45,8 @@ bool AudioMixer::start() {
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (!device_) {
     engine_.log().write(fmt::format("Sound is off: no audio device ({})", SDL_GetError()));
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // The subsystem stays up until SDL quits: quitting it now would wait for its device watcher's
+    // next wake-up (a tenth of a second), in the middle of the game's start.
     return false;
   }
   SDL_PauseAudioDevice(device_, 0);
