@@ -2,15 +2,18 @@
 // Mesa's llvmpipe): logic (the engine's frame without the physics world), physics (the Bullet
 // world's steps) and drawing (the renderer's frame up to glFinish). First for a menu-like canvas
 // scene and a level-like world scene built here, then for every scene of the game's catalogue (the
-// menu and each level, the levels driven on held throttle). Each benchmark runs a few hundred
-// frames on a virtual clock at 60 frames a second and reports the median of each part in
-// milliseconds.
+// menu and each level, the levels with their briefing closed and driven on held throttle). Each
+// benchmark runs a few hundred frames on a virtual clock at 60 frames a second and reports the
+// median of each part in milliseconds.
 //
-// The offscreen driver is chosen here; run it anywhere, with or without a display.
+// The offscreen driver is chosen here; run it anywhere, with or without a display. draw_cpu_ms is the
+// CPU time of all the process's threads while a frame is drawn: the rasteriser's work, which a
+// loaded machine stretches less than the wall-clock draw_ms.
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -38,6 +41,14 @@ using Json = nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
 double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+// CPU time of every thread of the process (the software rasteriser draws on several), in ms: the
+// work a frame's drawing takes, which a busy machine stretches less than the wall clock.
+double processCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 double median(std::vector<double> v) {
   if (v.empty()) return 0;
@@ -153,16 +164,18 @@ void runScene(benchmark::State& state, const SceneOpener& open, platform::Graphi
     }
     renderer.setGraphics(quality);
     auto& stats = engine.service<platform::FrameStats>();
-    std::vector<double> logic, physics, draw;
+    std::vector<double> logic, physics, draw, drawCpu;
     for (auto _ : state) {
       virtualClock->tick(60);
       const auto runStart = Clock::now();
       engine.runFrame();
       const double runMs = msSince(runStart);
       const auto drawStart = Clock::now();
+      const double cpuStart = processCpuMs();
       renderer.renderFrame();
       glFinish();  // the frame is drawn, not just queued
       const double drawMs = msSince(drawStart);
+      drawCpu.push_back(processCpuMs() - cpuStart);
       stats.addPhysics(engine.physicsMilliseconds());
       stats.endFrame(runMs + drawMs, runMs, drawMs);
       const platform::FrameStats::Sample last = stats.last();
@@ -173,6 +186,7 @@ void runScene(benchmark::State& state, const SceneOpener& open, platform::Graphi
     state.counters["logic_ms"] = median(logic);
     state.counters["physics_ms"] = median(physics);
     state.counters["draw_ms"] = median(draw);
+    state.counters["draw_cpu_ms"] = median(drawCpu);
     renderer.detach();
   }
   std::error_code ec;
