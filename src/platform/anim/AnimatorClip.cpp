@@ -152,7 +152,8 @@ void AnimatorClip::apply(float u) {
   for (Track& t : tracks_) {
     Object* target = t.target.get();
     if (!target) continue;  // destroyed while the clip ran: nothing left to move
-    std::vector<float> v(t.to.size());
+    std::vector<float>& v = values_;  // kept, so a running clip allocates nothing
+    v.resize(t.to.size());
     for (std::size_t i = 0; i < v.size(); ++i) v[i] = end ? t.to[i] : t.from[i] + (t.to[i] - t.from[i]) * e;
     switch (t.kind) {
       case Kind::Position:
@@ -165,11 +166,17 @@ void AnimatorClip::apply(float u) {
       case Kind::Field: {
         Component* component = t.component.get();
         if (!component) continue;
-        Json value = Json::array();
-        for (float f : v) value.push_back(t.whole ? Json(std::lround(f)) : Json(f));
-        if (t.scalar) value = value[0];
-        std::string error;
-        t.field->set(*component, value, context, error);  // the field held such numbers when the clip began
+        // The track's array keeps its elements from frame to frame and takes the new numbers in place.
+        const auto number = [&t](float f) { return t.whole ? Json(std::lround(f)) : Json(f); };
+        if (!t.scalar && (!t.value.is_array() || t.value.size() != v.size())) t.value = Json::array();
+        if (!t.scalar)
+          for (std::size_t i = 0; i < v.size(); ++i) {
+            if (i < t.value.size()) t.value[i] = number(v[i]);
+            else t.value.push_back(number(v[i]));
+          }
+        std::string error;  // the field held such numbers when the clip began
+        if (t.scalar) t.field->set(*component, number(v.empty() ? 0.0f : v[0]), context, error);
+        else t.field->set(*component, t.value, context, error);
         break;
       }
     }

@@ -50,12 +50,14 @@ private:
     bool whole = false;                // the field takes whole numbers
     std::vector<float> from, to;
     Quat fromRotation{1, 0, 0, 0}, toRotation{1, 0, 0, 0};
+    Json value;  // an array field's numbers as last set
   };
   static bool sameValue(const Track& a, const Track& b);
   void apply(float u);
 
   const TypeRegistry* types_ = nullptr;
   std::vector<Track> tracks_;
+  std::vector<float> values_;  // a track's numbers at this moment
   float time_ = 0;
   float duration_ = 0;
 };

@@ -62,6 +62,8 @@ void ParticleEmitter::emit(int count) {
     }
     p.life = std::max(0.05f, lifetime * (0.7f + 0.6f * random01()));
     p.size = size * (0.8f + 0.4f * random01());
+    // Room for as many as the emitter keeps, taken once: a stream of puffs does not regrow it.
+    if (particles_.capacity() < static_cast<std::size_t>(std::max(1, maxParticles))) particles_.reserve(static_cast<std::size_t>(std::max(1, maxParticles)));
     if (static_cast<int>(particles_.size()) >= std::max(1, maxParticles)) particles_.erase(particles_.begin());
     particles_.push_back(p);
   }
