@@ -118,7 +118,6 @@ void Renderer::drawCanvas(const glm::ivec2& size) {
     }
     if (e.button && e.button == focused && focus.showFocus) gl.outline(r.x0, r.y0, r.x1, r.y1, std::max(2.0f, 3.0f * layout.scale), Color(1.0f, 0.85f, 0.2f, 1.0f));
   }
-  gl.flush();
 }
 
 void Renderer::drawGui(const glm::ivec2& size) {
@@ -127,15 +126,10 @@ void Renderer::drawGui(const glm::ivec2& size) {
   if (quads.empty()) return;
   const float H = static_cast<float>(size.y);
   gl.begin(gl.uiProgram, glm::ortho(0.0f, static_cast<float>(size.x), 0.0f, H));
-  glEnable(GL_SCISSOR_TEST);
-  GuiRect clip{-1, -1, -1, -1};
   for (const GuiQuad& q : quads) {
-    if (q.clip.x != clip.x || q.clip.y != clip.y || q.clip.width != clip.width || q.clip.height != clip.height) {
-      gl.flush();
-      clip = q.clip;
-      glScissor(static_cast<GLint>(clip.x), static_cast<GLint>(H - clip.y - clip.height), static_cast<GLsizei>(std::max(0.0f, clip.width)),
-                static_cast<GLsizei>(std::max(0.0f, clip.height)));
-    }
+    const GuiRect& clip = q.clip;
+    gl.setClip({Gl::Clip::Rect, static_cast<GLint>(clip.x), static_cast<GLint>(H - clip.y - clip.height),
+                static_cast<GLsizei>(std::max(0.0f, clip.width)), static_cast<GLsizei>(std::max(0.0f, clip.height))});
     GLuint tex = 0;
     if (!q.texture.empty()) {
       const Texture* t = gl.texture(engine_, q.texture);
@@ -147,8 +141,6 @@ void Renderer::drawGui(const glm::ivec2& size) {
     gl.quad(tex, {flip(q.corners[3]), flip(q.corners[2]), flip(q.corners[1]), flip(q.corners[0])},
             {Vec2(0, 1), Vec2(1, 1), Vec2(1, 0), Vec2(0, 0)}, q.color);
   }
-  gl.flush();
-  glDisable(GL_SCISSOR_TEST);
 }
 
 }  // namespace platform

@@ -47,7 +47,6 @@ void Renderer::drawAds(const glm::ivec2& size) {
       label(r, p.label, 20.0f, Color(0.2f, 0.15f, 0.05f, 1.0f));
     }
   }
-  gl.flush();
 }
 
 void Renderer::drawOverlay(const glm::ivec2& size) {
@@ -63,7 +62,6 @@ void Renderer::drawOverlay(const glm::ivec2& size) {
   const GLuint tex = gl.fontTexture(font_->atlas(px));
   const float top = H - 8;
   for (const GlyphQuad& g : tl.glyphs) gl.rect(tex, 10 + g.x0, top - g.y1, 10 + g.x1, top - g.y0, Color(0.8f, 1.0f, 0.8f, 1.0f), {g.u0, g.v1}, {g.u1, g.v0});
-  gl.flush();
 }
 
 void Renderer::drawCaption(const glm::ivec2& size) {
@@ -81,7 +79,6 @@ void Renderer::drawCaption(const glm::ivec2& size) {
   const float top = band - px * 0.5f;
   for (const GlyphQuad& g : tl.glyphs)
     gl.rect(tex, left + g.x0, top - g.y1, left + g.x1, top - g.y0, Color(1.0f, 0.95f, 0.8f, 1.0f), {g.u0, g.v1}, {g.u1, g.v0});
-  gl.flush();
 }
 
 }  // namespace platform

@@ -21,15 +21,15 @@ namespace platform {
 void Renderer::drawWorld(const glm::ivec2& size) {
   Gl& gl = *gl_;
   drawnMeshes_ = 0;
-  std::vector<Camera*> cameras;
-  for (Camera* c : engine_.findAllByType<Camera>())
-    if (c->enabled()) cameras.push_back(c);
+  std::vector<Camera*>& cameras = gl.cameras;
+  engine_.findAllByType(cameras);
+  std::erase_if(cameras, [](const Camera* c) { return !c->enabled(); });
   if (cameras.empty()) return;
   std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 
-  std::vector<MeshRenderer*> meshes;
-  for (MeshRenderer* m : engine_.findAllByType<MeshRenderer>())
-    if (m->enabled()) meshes.push_back(m);
+  std::vector<MeshRenderer*>& meshes = gl.drawn;
+  engine_.findAllByType(meshes);
+  std::erase_if(meshes, [](const MeshRenderer* m) { return !m->enabled(); });
 
   // The sun: the first enabled light, else light from above and in front.
   Vec3 lightDir = glm::normalize(Vec3(0.4f, -1.0f, 0.6f));
@@ -69,15 +69,15 @@ void Renderer::drawWorld(const glm::ivec2& size) {
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
     glUseProgram(gl.shadowProgram);
-    glUniformMatrix4fv(glGetUniformLocation(gl.shadowProgram, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    glUniformMatrix4fv(gl.shadowLightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
     for (MeshRenderer* m : meshes) {
       if (!m->castShadows) continue;
       const GpuMesh* g = gl.mesh(engine_, *m);
       if (!g) continue;
-      const glm::mat4 model = m->transform().localToWorld();
+      const glm::mat4& model = m->transform().localToWorld();
       // A level is long and the shadow map covers only where the camera looks.
       if (!inView(lightViewProj, model, *g)) continue;
-      glUniformMatrix4fv(glGetUniformLocation(gl.shadowProgram, "uModel"), 1, GL_FALSE, glm::value_ptr(model));
+      glUniformMatrix4fv(gl.shadowModel, 1, GL_FALSE, glm::value_ptr(model));
       glBindVertexArray(g->vao);
       glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
     }
@@ -115,42 +115,38 @@ void Renderer::drawWorld(const glm::ivec2& size) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(gl.meshProgram);
     const GLuint p = gl.meshProgram;
-    glUniformMatrix4fv(glGetUniformLocation(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix4fv(glGetUniformLocation(p, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    glUniform3fv(glGetUniformLocation(p, "uLightDir"), 1, glm::value_ptr(lightDir));
-    glUniform3fv(glGetUniformLocation(p, "uLightColor"), 1, glm::value_ptr(lightColor));
-    glUniform1f(glGetUniformLocation(p, "uAmbient"), ambient);
-    glUniform1i(glGetUniformLocation(p, "uShadows"), shadows ? 1 : 0);
-    glUniform2f(glGetUniformLocation(p, "uNearFar"), std::max(cam->nearClip, 1e-4f), std::max(cam->farClip, cam->nearClip + 1e-3f));
-    glUniform3fv(glGetUniformLocation(p, "uFogColor"), 1, glm::value_ptr(sky ? Vec3(sky->horizon) : Vec3(0)));
-    glUniform3f(glGetUniformLocation(p, "uFog"), haze ? sky->fogStart : 0.0f, haze ? sky->fogEnd : 0.0f,
+    const Gl::MeshUniforms& u = gl.meshUniforms;
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    glUniform3fv(u.lightDir, 1, glm::value_ptr(lightDir));
+    glUniform3fv(u.lightColor, 1, glm::value_ptr(lightColor));
+    glUniform1f(u.ambient, ambient);
+    glUniform1i(u.shadows, shadows ? 1 : 0);
+    glUniform2f(u.nearFar, std::max(cam->nearClip, 1e-4f), std::max(cam->farClip, cam->nearClip + 1e-3f));
+    glUniform3fv(u.fogColor, 1, glm::value_ptr(sky ? Vec3(sky->horizon) : Vec3(0)));
+    glUniform3f(u.fog, haze ? sky->fogStart : 0.0f, haze ? sky->fogEnd : 0.0f,
                 haze ? std::clamp(sky->fogAmount, 0.0f, 1.0f) : 0.0f);
-    glUniform1i(glGetUniformLocation(p, "uTex"), 0);
-    glUniform1i(glGetUniformLocation(p, "uShadow"), 1);
+    glUniform1i(u.texture, 0);
+    glUniform1i(u.shadow, 1);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, gl.shadowTex);
     // What this camera sees, nearest first so the nearer world hides the rest before it is shaded,
     // then the see-through meshes (the ghost of a best run, water) farthest first, so each blends
     // over what is behind it; they leave the depth buffer alone, so what stands behind them still
     // shows through.
-    struct Draw {
-      MeshRenderer* renderer;
-      const GpuMesh* mesh;
-      glm::mat4 model;
-      float depth;
-    };
-    std::vector<Draw> draws;
+    std::vector<MeshDraw>& draws = gl.visible;
+    draws.clear();
     const Vec3 eye = cam->transform().position(), ahead = cam->transform().forward();
     for (MeshRenderer* m : meshes) {
       if (!cam->sees(m->object().layer())) continue;
       const GpuMesh* g = gl.mesh(engine_, *m);
       if (!g) continue;
-      const glm::mat4 model = m->transform().localToWorld();
+      const glm::mat4& model = m->transform().localToWorld();
       // Most of a level is out of view: the software rasteriser would still shade its vertices.
       if (!inView(viewProj, model, *g)) continue;
       draws.push_back({m, g, model, glm::dot(Vec3(model * glm::vec4(g->centre, 1.0f)) - eye, ahead)});
     }
-    std::stable_sort(draws.begin(), draws.end(), [](const Draw& a, const Draw& b) {
+    std::stable_sort(draws.begin(), draws.end(), [](const MeshDraw& a, const MeshDraw& b) {
       const bool seeA = a.renderer->color.w < 1.0f, seeB = b.renderer->color.w < 1.0f;
       if (seeA != seeB) return seeB;
       return seeA ? a.depth > b.depth : a.depth < b.depth;
@@ -165,13 +161,12 @@ void Renderer::drawWorld(const glm::ivec2& size) {
       glDepthMask(GL_FALSE);
       glDisable(GL_BLEND);
       glUseProgram(gl.skyProgram);
-      const GLuint sp = gl.skyProgram;
       const glm::mat4 inv = glm::inverse(viewProj);
-      glUniformMatrix4fv(glGetUniformLocation(sp, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
-      glUniform3fv(glGetUniformLocation(sp, "uZenith"), 1, glm::value_ptr(Vec3(sky->zenith)));
-      glUniform3fv(glGetUniformLocation(sp, "uHorizon"), 1, glm::value_ptr(Vec3(sky->horizon)));
-      glUniform3fv(glGetUniformLocation(sp, "uGround"), 1, glm::value_ptr(Vec3(sky->ground)));
-      glUniform1f(glGetUniformLocation(sp, "uFalloff"), sky->falloff);
+      glUniformMatrix4fv(gl.skyUniforms.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
+      glUniform3fv(gl.skyUniforms.zenith, 1, glm::value_ptr(Vec3(sky->zenith)));
+      glUniform3fv(gl.skyUniforms.horizon, 1, glm::value_ptr(Vec3(sky->horizon)));
+      glUniform3fv(gl.skyUniforms.ground, 1, glm::value_ptr(Vec3(sky->ground)));
+      glUniform1f(gl.skyUniforms.falloff, sky->falloff);
       glBindVertexArray(gl.skyVao);
       glDrawArrays(GL_TRIANGLES, 0, skyRows * 2 * 6);
       glBindVertexArray(0);
@@ -179,7 +174,7 @@ void Renderer::drawWorld(const glm::ivec2& size) {
       glEnable(GL_BLEND);
       glUseProgram(p);
     };
-    for (const Draw& d : draws) {
+    for (const MeshDraw& d : draws) {
       MeshRenderer* m = d.renderer;
       if (m->color.w < 1.0f) drawSky();
       const GpuMesh* g = d.mesh;
@@ -187,14 +182,14 @@ void Renderer::drawWorld(const glm::ivec2& size) {
       ++drawnMeshes_;
       const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
       glDepthMask(m->color.w >= 1.0f ? GL_TRUE : GL_FALSE);
-      glUniformMatrix4fv(glGetUniformLocation(p, "uModel"), 1, GL_FALSE, glm::value_ptr(model));
-      glUniformMatrix3fv(glGetUniformLocation(p, "uNormalMat"), 1, GL_FALSE, glm::value_ptr(normalMat));
-      glUniform4fv(glGetUniformLocation(p, "uColor"), 1, glm::value_ptr(m->color));
-      glUniform1f(glGetUniformLocation(p, "uEmission"), std::clamp(m->emission, 0.0f, 1.0f));
-      glUniform2fv(glGetUniformLocation(p, "uUvOffset"), 1, glm::value_ptr(m->textureOffset));
-      glUniform2fv(glGetUniformLocation(p, "uUvScale"), 1, glm::value_ptr(m->textureScale));
+      glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
+      glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
+      glUniform4fv(u.color, 1, glm::value_ptr(m->color));
+      glUniform1f(u.emission, std::clamp(m->emission, 0.0f, 1.0f));
+      glUniform2fv(u.uvOffset, 1, glm::value_ptr(m->textureOffset));
+      glUniform2fv(u.uvScale, 1, glm::value_ptr(m->textureScale));
       const Texture* t = gl.texture(engine_, m->texture);
-      glUniform1i(glGetUniformLocation(p, "uTextured"), t ? 1 : 0);
+      glUniform1i(u.textured, t ? 1 : 0);
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, t ? t->id : gl.white);
       glBindVertexArray(g->vao);
@@ -212,9 +207,7 @@ void Renderer::drawWorld(const glm::ivec2& size) {
     for (ParticleEmitter* e : engine_.findAllByType<ParticleEmitter>()) {
       if (!e->enabled() || e->particles().empty() || !cam->sees(e->object().layer())) continue;
       const bool additive = e->glows();
-      gl.begin(gl.particleProgram, viewProj);
-      glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-      gl.useTexture(0);
+      gl.begin(gl.particleProgram, viewProj, additive ? Gl::Blend::Add : Gl::Blend::Over, {Gl::Clip::Keep});
       for (const auto& pt : e->particles()) {
         const float t = pt.life > 0 ? pt.age / pt.life : 1.0f;
         const float s = pt.size * (1.0f + t) * 0.5f;
@@ -224,8 +217,8 @@ void Renderer::drawWorld(const glm::ivec2& size) {
         gl.triangle({a, {0, 0}, c}, {b, {1, 0}, c}, {cc, {1, 1}, c});
         gl.triangle({a, {0, 0}, c}, {cc, {1, 1}, c}, {d, {0, 1}, c});
       }
-      gl.flush();
     }
+    gl.submit();
     glDepthMask(GL_TRUE);
   }
   glDisable(GL_SCISSOR_TEST);

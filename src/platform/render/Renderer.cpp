@@ -52,7 +52,7 @@ in vec4 vLightPos;
 in vec4 vColor;
 in vec2 vLight;
 uniform sampler2D uTex;
-uniform sampler2D uShadow;
+uniform sampler2DShadow uShadow;
 uniform int uShadows;
 uniform vec3 uLightColor;
 uniform float uAmbient;
@@ -62,16 +62,13 @@ uniform vec3 uFog;  // start, end, amount
 uniform vec2 uNearFar;
 uniform int uTextured;
 out vec4 outColor;
+// The sun's share at this point: one lookup of the shadow map, which compares four texels with
+// the point's depth and blends the answers (a soft edge for one fetch).
 float lit() {
   if (uShadows == 0) return 1.0;
   vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  vec2 texel = 1.0 / vec2(textureSize(uShadow, 0));
-  float sum = 0.0;
-  for (int x = -1; x <= 1; ++x)
-    for (int y = -1; y <= 1; ++y)
-      sum += texture(uShadow, p.xy + vec2(x, y) * texel).r + 0.0025 < p.z ? 0.0 : 1.0;
-  return sum / 9.0;
+  return texture(uShadow, vec3(p.xy, p.z - 0.0025));
 }
 void main() {
   // Most of the world is flat colour: a texture read per pixel is not free on a software rasteriser.
@@ -248,10 +245,19 @@ void Renderer::ensureGl() {
   if (gl_) return;
   auto gl = std::make_unique<Gl>();
   gl->meshProgram = link(meshVs, meshFs);
+  gl->meshUniforms.find(gl->meshProgram);
   gl->shadowProgram = link(shadowVs, shadowFs);
+  gl->shadowModel = glGetUniformLocation(gl->shadowProgram, "uModel");
+  gl->shadowLightViewProj = glGetUniformLocation(gl->shadowProgram, "uLightViewProj");
   gl->uiProgram = link(flatVs, uiFs);
   gl->particleProgram = link(flatVs, particleFs);
+  for (auto [program, uniforms] : {std::pair{gl->uiProgram, &gl->uiUniforms}, std::pair{gl->particleProgram, &gl->particleUniforms}})
+    *uniforms = {glGetUniformLocation(program, "uViewProj"), glGetUniformLocation(program, "uTex")};
   gl->skyProgram = link(skyVs, skyFs);
+  {
+    const auto at = [p = gl->skyProgram](const char* name) { return glGetUniformLocation(p, name); };
+    gl->skyUniforms = {at("uInvViewProj"), at("uZenith"), at("uHorizon"), at("uGround"), at("uFalloff")};
+  }
   {
     // Bands close enough that the blend between corners follows the gradient's curve.
     std::vector<float> grid;
@@ -281,8 +287,10 @@ void Renderer::ensureGl() {
   glGenTextures(1, &gl->shadowTex);
   glBindTexture(GL_TEXTURE_2D, gl->shadowTex);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glGenFramebuffers(1, &gl->shadowFbo);
@@ -329,7 +337,7 @@ void Renderer::renderFrame() {
   drawAds(size);
   drawOverlay(size);
   drawCaption(size);
-  gl_->flush();
+  gl_->submit();
   glDisable(GL_SCISSOR_TEST);
   drewFrame_ = true;
 }

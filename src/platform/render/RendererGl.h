@@ -26,8 +26,10 @@
 
 namespace platform {
 
-/// Side of the square shadow map, in texels.
-inline constexpr int shadowSize = 2048;
+class Camera;
+
+/// Side of the square shadow map, in texels: 60 world units across, about what the screen gives them.
+inline constexpr int shadowSize = 1024;
 /// Bands of the sky's gradient, bottom to top of the view (two columns each).
 inline constexpr int skyRows = 24;
 
@@ -76,6 +78,14 @@ inline std::string terrainKey(const MeshRenderer& m) {
   return fmt::format("terrain:{}:{}", heights.size(), h);
 }
 
+/// A mesh a camera sees this frame: where it is and how far along the camera's view.
+struct MeshDraw {
+  MeshRenderer* renderer;
+  const GpuMesh* mesh;
+  glm::mat4 model;
+  float depth;
+};
+
 /// A canvas rectangle in window pixels, bottom up.
 struct WindowRect {
   float x0, y0, x1, y1;
@@ -95,6 +105,26 @@ using namespace drawing;
 struct Renderer::Gl {
   GLuint meshProgram = 0, shadowProgram = 0, uiProgram = 0, particleProgram = 0, skyProgram = 0;
   GLuint skyVao = 0, skyVbo = 0;
+  /// The mesh program's uniform locations, looked up once.
+  struct MeshUniforms {
+    GLint model = -1, viewProj = -1, lightViewProj = -1, normalMat = -1, uvOffset = -1, uvScale = -1, color = -1, texture = -1,
+          shadow = -1, shadows = -1, lightDir = -1, lightColor = -1, ambient = -1, emission = -1, nearFar = -1, fogColor = -1,
+          fog = -1, textured = -1;
+    void find(GLuint p) {
+      const auto at = [p](const char* name) { return glGetUniformLocation(p, name); };
+      model = at("uModel"), viewProj = at("uViewProj"), lightViewProj = at("uLightViewProj"), normalMat = at("uNormalMat");
+      uvOffset = at("uUvOffset"), uvScale = at("uUvScale"), color = at("uColor"), texture = at("uTex"), shadow = at("uShadow");
+      shadows = at("uShadows"), lightDir = at("uLightDir"), lightColor = at("uLightColor"), ambient = at("uAmbient");
+      emission = at("uEmission"), nearFar = at("uNearFar"), fogColor = at("uFogColor"), fog = at("uFog"), textured = at("uTextured");
+    }
+  };
+  MeshUniforms meshUniforms;
+  /// The sky program's.
+  struct SkyUniforms {
+    GLint invViewProj = -1, zenith = -1, horizon = -1, ground = -1, falloff = -1;
+  };
+  SkyUniforms skyUniforms;
+  GLint shadowModel = -1, shadowLightViewProj = -1;
   GLuint white = 0;
   GLuint shadowFbo = 0, shadowTex = 0;
   GLuint flatVao = 0, flatVbo = 0;
@@ -104,9 +134,10 @@ struct Renderer::Gl {
   std::set<std::string> missingTextures;
   std::map<int, std::pair<GLuint, unsigned>> fontTextures;  // pixel height -> texture, atlas version
   std::vector<FlatVertex> batch;
-  GLuint batchTexture = 0;
-  GLuint batchProgram = 0;
-  glm::mat4 batchMatrix{1.0f};
+  // A frame's lists, kept to keep their room.
+  std::vector<Camera*> cameras;
+  std::vector<MeshRenderer*> drawn;  // the enabled mesh renderers
+  std::vector<MeshDraw> visible;
 
   ~Gl() {
     for (auto& [k, m] : meshes) {
@@ -254,38 +285,119 @@ struct Renderer::Gl {
   }
 
   // ---- batched flat geometry (canvas, GUI, particles) ----
+  //
+  // Flat geometry gathers in one vertex list; each run of one program, matrix, texture, blend and
+  // clip becomes a draw of a range of it, and `submit` uploads the list once and makes the draws.
+  // A pass costs one upload however often its texture changes: each upload is a fresh buffer for
+  // the software rasteriser, kept until the frame is drawn, so uploads by the dozen pile up.
 
-  void begin(GLuint program, const glm::mat4& matrix) {
-    flush();
-    batchProgram = program;
-    batchMatrix = matrix;
-  }
+  /// How a run blends: the canvas keeps the window's alpha (separate factors), particles blend
+  /// over or add their colour.
+  enum class Blend { Canvas, Over, Add };
+  /// Where a run may draw: anywhere, inside a rectangle (window pixels, bottom up), or wherever the
+  /// pass has clipped to (a camera's viewport).
+  struct Clip {
+    enum Kind { Off, Rect, Keep } kind = Off;
+    GLint x = 0, y = 0;
+    GLsizei width = 0, height = 0;
+    bool operator==(const Clip&) const = default;
+  };
+  struct FlatState {
+    GLuint program = 0;
+    glm::mat4 matrix{1.0f};
+    GLuint texture = 0;
+    Blend blend = Blend::Canvas;
+    Clip clip;
+  };
+  struct FlatDraw {
+    FlatState state;
+    GLint first = 0;
+    GLsizei count = 0;
+  };
+  std::vector<FlatDraw> draws;
+  FlatState run;
+  std::size_t runStart = 0;
 
-  void flush() {
-    if (batch.empty()) return;
-    glUseProgram(batchProgram);
-    glUniformMatrix4fv(glGetUniformLocation(batchProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(batchMatrix));
-    glUniform1i(glGetUniformLocation(batchProgram, "uTex"), 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, batchTexture ? batchTexture : white);
-    glBindVertexArray(flatVao);
-    glBindBuffer(GL_ARRAY_BUFFER, flatVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(FlatVertex)), batch.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch.size()));
-    glBindVertexArray(0);
-    batch.clear();
+  /// Starts a pass's runs: its program and matrix, blending and clip (the texture is set per quad).
+  void begin(GLuint program, const glm::mat4& matrix, Blend blend, Clip clip) {
+    endRun();
+    run = FlatState{program, matrix, 0, blend, clip};
   }
+  /// A canvas pass: canvas blending, no clip.
+  void begin(GLuint program, const glm::mat4& matrix) { begin(program, matrix, Blend::Canvas, Clip{}); }
 
   void useTexture(GLuint tex) {
-    if (tex == batchTexture) return;
-    flush();
-    batchTexture = tex;
+    if (tex == run.texture) return;
+    endRun();
+    run.texture = tex;
   }
+
+  void setClip(const Clip& clip) {
+    if (clip == run.clip) return;
+    endRun();
+    run.clip = clip;
+  }
+
+  /// Closes the run so far into a draw.
+  void endRun() {
+    if (batch.size() > runStart)
+      draws.push_back({run, static_cast<GLint>(runStart), static_cast<GLsizei>(batch.size() - runStart)});
+    runStart = batch.size();
+  }
+
+  /// Uploads what was gathered and draws it in order.
+  void submit() {
+    endRun();
+    if (!draws.empty()) {
+      glBindVertexArray(flatVao);
+      glBindBuffer(GL_ARRAY_BUFFER, flatVbo);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(FlatVertex)), batch.data(), GL_STREAM_DRAW);
+      glActiveTexture(GL_TEXTURE0);
+      const FlatState* last = nullptr;
+      for (const FlatDraw& d : draws) {
+        const FlatState& s = d.state;
+        if (!last || s.program != last->program) {
+          glUseProgram(s.program);
+          glUniform1i(flatUniforms(s.program).texture, 0);
+        }
+        if (!last || s.program != last->program || s.matrix != last->matrix)
+          glUniformMatrix4fv(flatUniforms(s.program).viewProj, 1, GL_FALSE, glm::value_ptr(s.matrix));
+        if (!last || s.texture != last->texture) glBindTexture(GL_TEXTURE_2D, s.texture ? s.texture : white);
+        if (!last || s.blend != last->blend) {
+          if (s.blend == Blend::Canvas) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+          else glBlendFunc(GL_SRC_ALPHA, s.blend == Blend::Add ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        }
+        if (!last || !(s.clip == last->clip)) {
+          if (s.clip.kind == Clip::Off) glDisable(GL_SCISSOR_TEST);
+          if (s.clip.kind == Clip::Rect) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(s.clip.x, s.clip.y, s.clip.width, s.clip.height);
+          }
+        }
+        glDrawArrays(GL_TRIANGLES, d.first, d.count);
+        last = &s;
+      }
+      glBindVertexArray(0);
+    }
+    batch.clear();
+    draws.clear();
+    runStart = 0;
+  }
+
+  /// The flat programs' uniform locations, looked up once.
+  struct FlatUniforms {
+    GLint viewProj = -1, texture = -1;
+  };
+  FlatUniforms uiUniforms, particleUniforms;
+  const FlatUniforms& flatUniforms(GLuint program) const { return program == particleProgram ? particleUniforms : uiUniforms; }
 
   void triangle(const FlatVertex& a, const FlatVertex& b, const FlatVertex& c) { batch.insert(batch.end(), {a, b, c}); }
 
   /// A 2D quad by corners (bottom-left first, counter-clockwise) with texture coordinates.
   void quad(GLuint tex, const std::array<Vec2, 4>& p, const std::array<Vec2, 4>& uv, const Color& color) {
+    // A see-through quad leaves every pixel as it was under each blend (HUD layouts are full of
+    // invisible full-screen panels): the software rasteriser need not shade it.
+    if (color.w <= 0.0f) return;
     useTexture(tex);
     FlatVertex v[4];
     for (int i = 0; i < 4; ++i) v[i] = {Vec3(p[i], 0.0f), uv[i], color};
