@@ -113,21 +113,24 @@ void Renderer::drawWorld(const glm::ivec2& size) {
     glDepthMask(GL_TRUE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(gl.meshProgram);
-    const GLuint p = gl.meshProgram;
-    const Gl::MeshUniforms& u = gl.meshUniforms;
-    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    glUniform3fv(u.lightDir, 1, glm::value_ptr(lightDir));
-    glUniform3fv(u.lightColor, 1, glm::value_ptr(lightColor));
-    glUniform1f(u.ambient, ambient);
-    glUniform1i(u.shadows, shadows ? 1 : 0);
-    glUniform2f(u.nearFar, std::max(cam->nearClip, 1e-4f), std::max(cam->farClip, cam->nearClip + 1e-3f));
-    glUniform3fv(u.fogColor, 1, glm::value_ptr(sky ? Vec3(sky->horizon) : Vec3(0)));
-    glUniform3f(u.fog, haze ? sky->fogStart : 0.0f, haze ? sky->fogEnd : 0.0f,
-                haze ? std::clamp(sky->fogAmount, 0.0f, 1.0f) : 0.0f);
-    glUniform1i(u.texture, 0);
-    glUniform1i(u.shadow, 1);
+    // The camera's programs: plain or textured, in or out of the shadow map's reach, hazy or not.
+    const int variant = haze ? meshHaze : 0;
+    for (const int v : {variant, variant | meshTextured, variant | meshShadows, variant | meshShadows | meshTextured}) {
+      const Gl::MeshUniforms& u = gl.meshUniforms[v];
+      glUseProgram(gl.meshPrograms[v]);
+      glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+      glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+      glUniform3fv(u.lightDir, 1, glm::value_ptr(lightDir));
+      glUniform3fv(u.lightColor, 1, glm::value_ptr(lightColor));
+      glUniform1f(u.ambient, ambient);
+      glUniform1i(u.shadows, shadows ? 1 : 0);
+      glUniform3fv(u.fogColor, 1, glm::value_ptr(sky ? Vec3(sky->horizon) : Vec3(0)));
+      glUniform3f(u.fog, haze ? sky->fogStart : 0.0f, haze ? sky->fogEnd : 0.0f, haze ? std::clamp(sky->fogAmount, 0.0f, 1.0f) : 0.0f);
+      glUniform1i(u.texture, 0);
+      glUniform1i(u.shadow, 1);
+    }
+    GLuint inUse = 0;
+    bool blending = true;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, gl.shadowTex);
     // What this camera sees, nearest first so the nearer world hides the rest before it is shaded,
@@ -144,7 +147,10 @@ void Renderer::drawWorld(const glm::ivec2& size) {
       const glm::mat4& model = m->transform().localToWorld();
       // Most of a level is out of view: the software rasteriser would still shade its vertices.
       if (!inView(viewProj, model, *g)) continue;
-      draws.push_back({m, g, model, glm::dot(Vec3(model * glm::vec4(g->centre, 1.0f)) - eye, ahead)});
+      // Only what lies where the shadow map reaches can be in a shadow; the rest (the distance, the
+      // sky's clouds) takes the program without the lookup.
+      const bool shadowed = shadows && inView(lightViewProj, model, *g);
+      draws.push_back({m, g, model, glm::dot(Vec3(model * glm::vec4(g->centre, 1.0f)) - eye, ahead), shadowed});
     }
     std::stable_sort(draws.begin(), draws.end(), [](const MeshDraw& a, const MeshDraw& b) {
       const bool seeA = a.renderer->color.w < 1.0f, seeB = b.renderer->color.w < 1.0f;
@@ -171,8 +177,8 @@ void Renderer::drawWorld(const glm::ivec2& size) {
       glDrawArrays(GL_TRIANGLES, 0, skyRows * 2 * 6);
       glBindVertexArray(0);
       glDepthFunc(GL_LESS);
-      glEnable(GL_BLEND);
-      glUseProgram(p);
+      blending = false;
+      inUse = 0;
     };
     for (const MeshDraw& d : draws) {
       MeshRenderer* m = d.renderer;
@@ -182,20 +188,33 @@ void Renderer::drawWorld(const glm::ivec2& size) {
       ++drawnMeshes_;
       const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
       glDepthMask(m->color.w >= 1.0f ? GL_TRUE : GL_FALSE);
+      const Texture* t = gl.texture(engine_, m->texture);
+      const int v = variant | (t ? meshTextured : 0) | (d.shadowed ? meshShadows : 0);
+      // A solid mesh of plain colour covers what is behind it: blending would only read the pixel
+      // back to write it over.
+      if (const bool blend = t || m->color.w < 1.0f; blend != blending) {
+        if (blend) glEnable(GL_BLEND);
+        else glDisable(GL_BLEND);
+        blending = blend;
+      }
+      const Gl::MeshUniforms& u = gl.meshUniforms[v];
+      if (gl.meshPrograms[v] != inUse) glUseProgram(inUse = gl.meshPrograms[v]);
       glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
       glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
       glUniform4fv(u.color, 1, glm::value_ptr(m->color));
       glUniform1f(u.emission, std::clamp(m->emission, 0.0f, 1.0f));
-      glUniform2fv(u.uvOffset, 1, glm::value_ptr(m->textureOffset));
-      glUniform2fv(u.uvScale, 1, glm::value_ptr(m->textureScale));
-      const Texture* t = gl.texture(engine_, m->texture);
-      glUniform1i(u.textured, t ? 1 : 0);
-      glActiveTexture(GL_TEXTURE0);
-      glBindTexture(GL_TEXTURE_2D, t ? t->id : gl.white);
+      if (t) {
+        glUniform2fv(u.uvOffset, 1, glm::value_ptr(m->textureOffset));
+        glUniform2fv(u.uvScale, 1, glm::value_ptr(m->textureScale));
+        glUniform1i(u.textured, 1);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, t->id);
+      }
       glBindVertexArray(g->vao);
       glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
     }
     drawSky();
+    glEnable(GL_BLEND);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
 

@@ -34,9 +34,11 @@ out vec2 vUv;
 out vec4 vLightPos;
 out vec4 vColor;
 out vec2 vLight;  // the sun on the face, glow
+out float vDepth;  // along the view
 void main() {
   vec4 world = uModel * vec4(aPos, 1.0);
   gl_Position = uViewProj * world;
+  vDepth = gl_Position.w;
   vUv = vec2(aUv.x, 1.0 - aUv.y) * uUvScale + uUvOffset;
   vLightPos = uLightViewProj * world;
   // The vertex's own colour, with as much of the renderer's colour as the vertex takes paint.
@@ -46,11 +48,15 @@ void main() {
   vLight = vec2(sun, aGlow);
 })";
 
-const char* meshFs = R"(#version 330 core
+// Built with TEXTURED, SHADOWS and HAZE defined or not (see meshSource): the software rasteriser
+// runs every line of a shader for every pixel, whichever way its branches go, so a mesh of plain
+// colour, a frame without shadows or a camera without haze takes a program without that work.
+const char* meshFs = R"(
 in vec2 vUv;
 in vec4 vLightPos;
 in vec4 vColor;
 in vec2 vLight;
+in float vDepth;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadow;
 uniform int uShadows;
@@ -59,20 +65,27 @@ uniform float uAmbient;
 uniform float uEmission;
 uniform vec3 uFogColor;
 uniform vec3 uFog;  // start, end, amount
-uniform vec2 uNearFar;
 uniform int uTextured;
 out vec4 outColor;
 // The sun's share at this point: one lookup of the shadow map, which compares four texels with
 // the point's depth and blends the answers (a soft edge for one fetch).
 float lit() {
+#ifdef SHADOWS
   if (uShadows == 0) return 1.0;
   vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   return texture(uShadow, vec3(p.xy, p.z - 0.0025));
+#else
+  return 1.0;
+#endif
 }
 void main() {
   // Most of the world is flat colour: a texture read per pixel is not free on a software rasteriser.
+#ifdef TEXTURED
   vec4 base = uTextured != 0 ? vColor * texture(uTex, vUv) : vColor;
+#else
+  vec4 base = vColor;
+#endif
   vec3 rgb = base.rgb;
   // A glowing material, or the renderer's emission, is lit from inside and needs no sun.
   float glow = max(vLight.y, uEmission);
@@ -82,18 +95,25 @@ void main() {
     vec3 light = vec3(uAmbient) + (1.0 - uAmbient) * diffuse * uLightColor;
     rgb *= mix(light, vec3(1.0), glow);
   }
-  if (uFog.z > 0.0) {
-    // Haze by the distance into the view, from the depth the pixel already has: no more to carry.
-    float n = uNearFar.x, f = uNearFar.y;
-    float depth = 2.0 * n * f / (f + n - (2.0 * gl_FragCoord.z - 1.0) * (f - n));
-    rgb = mix(rgb, uFogColor, smoothstep(uFog.x, uFog.y, depth) * uFog.z);
-  }
+#ifdef HAZE
+  // Haze by the distance into the view.
+  if (uFog.z > 0.0) rgb = mix(rgb, uFogColor, smoothstep(uFog.x, uFog.y, vDepth) * uFog.z);
+#endif
   outColor = vec4(rgb, base.a);
 })";
 
 // The sky behind a camera: a grid of bands over the whole viewport whose corners each take the
 // gradient's colour for the world direction they look along, so it follows the horizon as the
 // camera tilts; between them the colour is blended, which is all the pixels have to do.
+// The mesh program with the features `variant` asks for (MeshVariant bits).
+std::string meshSource(int variant) {
+  std::string s = "#version 330 core\n";
+  if (variant & meshTextured) s += "#define TEXTURED 1\n";
+  if (variant & meshShadows) s += "#define SHADOWS 1\n";
+  if (variant & meshHaze) s += "#define HAZE 1\n";
+  return s + meshFs;
+}
+
 const char* skyVs = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
 uniform mat4 uInvViewProj;
@@ -244,8 +264,11 @@ glm::ivec2 Renderer::size() const { return window_ ? window_->drawableSize() : g
 void Renderer::ensureGl() {
   if (gl_) return;
   auto gl = std::make_unique<Gl>();
-  gl->meshProgram = link(meshVs, meshFs);
-  gl->meshUniforms.find(gl->meshProgram);
+  for (int v = 0; v < meshVariants; ++v) {
+    gl->meshPrograms[v] = link(meshVs, meshSource(v).c_str());
+    gl->meshUniforms[v].find(gl->meshPrograms[v]);
+  }
+  gl->meshProgram = gl->meshPrograms[meshVariants - 1];
   gl->shadowProgram = link(shadowVs, shadowFs);
   gl->shadowModel = glGetUniformLocation(gl->shadowProgram, "uModel");
   gl->shadowLightViewProj = glGetUniformLocation(gl->shadowProgram, "uLightViewProj");

@@ -30,6 +30,9 @@ class Camera;
 
 /// Side of the square shadow map, in texels: 60 world units across, about what the screen gives them.
 inline constexpr int shadowSize = 1024;
+/// What a mesh program does beyond the plain colour and the sun: each combination is a program.
+enum MeshVariant : int { meshTextured = 1, meshShadows = 2, meshHaze = 4 };
+inline constexpr int meshVariants = 8;
 /// Bands of the sky's gradient, bottom to top of the view (two columns each).
 inline constexpr int skyRows = 24;
 
@@ -48,6 +51,7 @@ struct GpuMesh {
   /// A sphere around the mesh in its own axes, to leave out meshes a view cannot see.
   Vec3 centre{0, 0, 0};
   float radius = 0;
+  Vec3 boundsMin{0}, boundsMax{0};  // the box around it, for a closer look when the sphere is in view
 };
 
 /// Whether a mesh's bounding sphere, placed by `model`, reaches into the view of `viewProj` (the six
@@ -61,6 +65,17 @@ inline bool inView(const glm::mat4& viewProj, const glm::mat4& model, const GpuM
   for (const glm::vec4& p : planes) {
     const float len = glm::length(Vec3(p));
     if (len > 0 && (glm::dot(Vec3(p), c) + p.w) / len < -r) return false;
+  }
+  // A long strip (the ground, a distant layer) has a sphere far bigger than itself: its box's corners
+  // in clip space, all beyond one side, say it is out after all.
+  glm::vec4 corners[8];
+  const glm::mat4 toClip = viewProj * model;
+  for (int i = 0; i < 8; ++i)
+    corners[i] = toClip * glm::vec4((i & 1) ? g.boundsMax.x : g.boundsMin.x, (i & 2) ? g.boundsMax.y : g.boundsMin.y,
+                                    (i & 4) ? g.boundsMax.z : g.boundsMin.z, 1.0f);
+  for (int axis = 0; axis < 3; ++axis) {
+    if (std::all_of(corners, corners + 8, [axis](const glm::vec4& q) { return q[axis] < -q.w; })) return false;
+    if (std::all_of(corners, corners + 8, [axis](const glm::vec4& q) { return q[axis] > q.w; })) return false;
   }
   return true;
 }
@@ -84,6 +99,7 @@ struct MeshDraw {
   const GpuMesh* mesh;
   glm::mat4 model;
   float depth;
+  bool shadowed;  // within the shadow map's reach
 };
 
 /// A canvas rectangle in window pixels, bottom up.
@@ -103,22 +119,24 @@ using namespace drawing;
 
 /// Everything that lives in the GL context.
 struct Renderer::Gl {
+  // The mesh programs by MeshVariant bits; meshProgram is the one that does everything.
+  GLuint meshPrograms[meshVariants] = {};
   GLuint meshProgram = 0, shadowProgram = 0, uiProgram = 0, particleProgram = 0, skyProgram = 0;
   GLuint skyVao = 0, skyVbo = 0;
   /// The mesh program's uniform locations, looked up once.
   struct MeshUniforms {
     GLint model = -1, viewProj = -1, lightViewProj = -1, normalMat = -1, uvOffset = -1, uvScale = -1, color = -1, texture = -1,
-          shadow = -1, shadows = -1, lightDir = -1, lightColor = -1, ambient = -1, emission = -1, nearFar = -1, fogColor = -1,
+          shadow = -1, shadows = -1, lightDir = -1, lightColor = -1, ambient = -1, emission = -1, fogColor = -1,
           fog = -1, textured = -1;
     void find(GLuint p) {
       const auto at = [p](const char* name) { return glGetUniformLocation(p, name); };
       model = at("uModel"), viewProj = at("uViewProj"), lightViewProj = at("uLightViewProj"), normalMat = at("uNormalMat");
       uvOffset = at("uUvOffset"), uvScale = at("uUvScale"), color = at("uColor"), texture = at("uTex"), shadow = at("uShadow");
       shadows = at("uShadows"), lightDir = at("uLightDir"), lightColor = at("uLightColor"), ambient = at("uAmbient");
-      emission = at("uEmission"), nearFar = at("uNearFar"), fogColor = at("uFogColor"), fog = at("uFog"), textured = at("uTextured");
+      emission = at("uEmission"), fogColor = at("uFogColor"), fog = at("uFog"), textured = at("uTextured");
     }
   };
-  MeshUniforms meshUniforms;
+  MeshUniforms meshUniforms[meshVariants];
   /// The sky program's.
   struct SkyUniforms {
     GLint invViewProj = -1, zenith = -1, horizon = -1, ground = -1, falloff = -1;
@@ -154,7 +172,8 @@ struct Renderer::Gl {
     glDeleteBuffers(1, &flatVbo);
     glDeleteVertexArrays(1, &skyVao);
     glDeleteBuffers(1, &skyVbo);
-    for (GLuint p : {meshProgram, shadowProgram, uiProgram, particleProgram, skyProgram}) glDeleteProgram(p);
+    for (GLuint p : meshPrograms) glDeleteProgram(p);
+    for (GLuint p : {shadowProgram, uiProgram, particleProgram, skyProgram}) glDeleteProgram(p);
   }
 
   GpuMesh upload(const Mesh& mesh) {
@@ -184,6 +203,8 @@ struct Renderer::Gl {
     const Vec3 lo = g.boundsMin, hi = g.boundsMax;
     g.centre = (lo + hi) * 0.5f;
     g.radius = glm::length(hi - lo) * 0.5f;
+    g.boundsMin = lo;
+    g.boundsMax = hi;
     return g;
   }
 
