@@ -30,22 +30,32 @@ uniform vec2 uUvOffset;
 uniform vec2 uUvScale;
 uniform vec4 uColor;
 uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform float uAmbient;
+uniform float uEmission;
 out vec2 vUv;
-out vec4 vLightPos;
-out vec4 vColor;
-out vec2 vLight;  // the sun on the face, glow
-out float vDepth;  // along the view
+out vec3 vShadowPos;  // in the shadow map: texture coordinates and depth
+out vec3 vLit;        // the colour where the sun does not reach (or glowing)
+out vec3 vSunlit;     // what the sun adds
+out float vAlpha;
+out float vDepth;     // along the view
 void main() {
   vec4 world = uModel * vec4(aPos, 1.0);
   gl_Position = uViewProj * world;
   vDepth = gl_Position.w;
   vUv = vec2(aUv.x, 1.0 - aUv.y) * uUvScale + uUvOffset;
-  vLightPos = uLightViewProj * world;
+  // The sun's view is orthographic: no division by w.
+  vShadowPos = (uLightViewProj * world).xyz * 0.5 + 0.5;
   // The vertex's own colour, with as much of the renderer's colour as the vertex takes paint.
-  vColor = vec4(aColor.rgb * mix(vec3(1.0), uColor.rgb, aColor.a), uColor.a);
-  // The world is flat-shaded: the sun on a face is the same all over it, so it is worked out here.
+  vec3 base = aColor.rgb * mix(vec3(1.0), uColor.rgb, aColor.a);
+  vAlpha = uColor.a;
+  // The world is flat-shaded: the light on a face is the same all over it, so it is worked out
+  // here, and a pixel only adds the sun where the shadow map lets it through. A glowing material,
+  // or the renderer's emission, is lit from inside and needs no sun.
   float sun = max(dot(normalize(uNormalMat * aNormal), -uLightDir), 0.0);
-  vLight = vec2(sun, aGlow);
+  float glow = min(max(aGlow, uEmission), 1.0);
+  vLit = base * (uAmbient * (1.0 - glow) + glow);
+  vSunlit = base * ((1.0 - uAmbient) * (1.0 - glow) * sun) * uLightColor;
 })";
 
 // Built with TEXTURED, SHADOWS and HAZE defined or not (see meshSource): the software rasteriser
@@ -53,58 +63,47 @@ void main() {
 // colour, a frame without shadows or a camera without haze takes a program without that work.
 const char* meshFs = R"(
 in vec2 vUv;
-in vec4 vLightPos;
-in vec4 vColor;
-in vec2 vLight;
+in vec3 vShadowPos;
+in vec3 vLit;
+in vec3 vSunlit;
+in float vAlpha;
 in float vDepth;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadow;
 uniform int uShadows;
-uniform vec3 uLightColor;
-uniform float uAmbient;
-uniform float uEmission;
 uniform vec3 uFogColor;
 uniform vec3 uFog;  // start, end, amount
 uniform int uTextured;
 out vec4 outColor;
 // The sun's share at this point: one lookup of the shadow map, which compares four texels with
-// the point's depth and blends the answers (a soft edge for one fetch).
+// the point's depth and blends the answers (a soft edge for one fetch). Beyond the map's sides its
+// border lets the sun through; beyond its far end there is nothing to cast a shadow.
 float lit() {
 #ifdef SHADOWS
-  if (uShadows == 0) return 1.0;
-  vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  return texture(uShadow, vec3(p.xy, p.z - 0.0025));
+  if (uShadows == 0 || vShadowPos.z >= 1.0) return 1.0;
+  return texture(uShadow, vec3(vShadowPos.xy, vShadowPos.z - 0.0025));
 #else
   return 1.0;
 #endif
 }
 void main() {
-  // Most of the world is flat colour: a texture read per pixel is not free on a software rasteriser.
+  vec3 rgb = vLit + vSunlit * lit();
+  float alpha = vAlpha;
 #ifdef TEXTURED
-  vec4 base = uTextured != 0 ? vColor * texture(uTex, vUv) : vColor;
-#else
-  vec4 base = vColor;
-#endif
-  vec3 rgb = base.rgb;
-  // A glowing material, or the renderer's emission, is lit from inside and needs no sun.
-  float glow = max(vLight.y, uEmission);
-  if (glow < 1.0) {
-    // Only a face the sun shines on can be in the shadow of something.
-    float diffuse = vLight.x > 0.0 ? vLight.x * lit() : 0.0;
-    vec3 light = vec3(uAmbient) + (1.0 - uAmbient) * diffuse * uLightColor;
-    rgb *= mix(light, vec3(1.0), glow);
+  // Most of the world is flat colour: a texture read per pixel is not free on a software rasteriser.
+  if (uTextured != 0) {
+    vec4 texel = texture(uTex, vUv);
+    rgb *= texel.rgb;
+    alpha *= texel.a;
   }
+#endif
 #ifdef HAZE
   // Haze by the distance into the view.
   if (uFog.z > 0.0) rgb = mix(rgb, uFogColor, smoothstep(uFog.x, uFog.y, vDepth) * uFog.z);
 #endif
-  outColor = vec4(rgb, base.a);
+  outColor = vec4(rgb, alpha);
 })";
 
-// The sky behind a camera: a grid of bands over the whole viewport whose corners each take the
-// gradient's colour for the world direction they look along, so it follows the horizon as the
-// camera tilts; between them the colour is blended, which is all the pixels have to do.
 // The mesh program with the features `variant` asks for (MeshVariant bits).
 std::string meshSource(int variant) {
   std::string s = "#version 330 core\n";
@@ -314,8 +313,10 @@ void Renderer::ensureGl() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+  const float open[4] = {1.0f, 1.0f, 1.0f, 1.0f};  // the farthest depth: nothing casts a shadow there
+  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, open);
   glGenFramebuffers(1, &gl->shadowFbo);
   glBindFramebuffer(GL_FRAMEBUFFER, gl->shadowFbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, gl->shadowTex, 0);
