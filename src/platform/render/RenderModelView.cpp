@@ -82,7 +82,7 @@ void Renderer::drawModelView(const ModelView& view, float x0, float y0, float x1
   // Light from above, over the viewer's shoulder, so the side that faces the player is lit.
   const Vec3 lightDir = glm::normalize(Vec3(0.35f, -1.0f, 0.0f) - eyeDir * 0.8f);
 
-  gl.flush();
+  gl.submit();  // what the canvas gathered so far goes under the model
   glViewport(vx, vy, vw, vh);
   glScissor(vx, vy, vw, vh);
   glEnable(GL_SCISSOR_TEST);

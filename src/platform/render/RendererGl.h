@@ -47,11 +47,12 @@ struct FlatVertex {
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei count = 0;
-  Vec3 boundsMin{0}, boundsMax{0};  // of the CPU mesh, for fitting a model into a view
+  // The box around the CPU mesh, for fitting a model into a view and for a closer look at a mesh
+  // whose sphere is in view.
+  Vec3 boundsMin{0}, boundsMax{0};
   /// A sphere around the mesh in its own axes, to leave out meshes a view cannot see.
   Vec3 centre{0, 0, 0};
   float radius = 0;
-  Vec3 boundsMin{0}, boundsMax{0};  // the box around it, for a closer look when the sphere is in view
 };
 
 /// Whether a mesh's bounding sphere, placed by `model`, reaches into the view of `viewProj` (the six
@@ -203,8 +204,6 @@ struct Renderer::Gl {
     const Vec3 lo = g.boundsMin, hi = g.boundsMax;
     g.centre = (lo + hi) * 0.5f;
     g.radius = glm::length(hi - lo) * 0.5f;
-    g.boundsMin = lo;
-    g.boundsMax = hi;
     return g;
   }
 
