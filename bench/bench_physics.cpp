@@ -1,11 +1,14 @@
 // What our physics costs per fixed step, against its floor in the same run: a bare Bullet world
-// holding the same bodies and shapes, stepped the same way (one 0.02 s step, sleeping off, four
-// suspension rays and forces for the car's wheels).
+// holding the same bodies and shapes with our colliders' friction, stepped the same way (one 0.02 s
+// step, sleeping off, four suspension rays and forces for the car's wheels).
 //
 // - Level: a terrain strip (a triangle mesh), a side-on car with four ray-cast wheels on held
 //   throttle, and six crates; ours is one engine frame at 50 fps (one physics step, the car's
-//   controller, the write-back of every pose and the event pass).
-// - Bodies/N: N crates resting on a ground box, for N = 10, 100 and 1,000.
+//   controller, the write-back of every pose and the event pass). Our world puts every body's
+//   shapes in a compound, even a single box, so the fair floor is the bare world with the same
+//   compounds (BareCompounds); BareBullet gives the crates plain boxes, as a hand-built world would.
+// - Bodies/N: N crates resting on a ground box, for N = 10, 100 and 1,000; again against plain boxes
+//   and against the same compounds.
 //
 // Read the ratio ours / bare of each pair; run in a release build.
 
@@ -145,6 +148,7 @@ struct Bare {
     if (mass > 0) shape->calculateLocalInertia(mass, inertia);
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
     info.m_startWorldTransform.setOrigin(at);
+    info.m_friction = 0.6f;  // our colliders' friction
     auto rb = std::make_unique<btRigidBody>(info);
     rb->setActivationState(DISABLE_DEACTIVATION);
     if (constraints98) {
@@ -159,6 +163,14 @@ struct Bare {
   btBoxShape* boxShape(const btVector3& half) {
     shapes.push_back(std::make_unique<btBoxShape>(half));
     return static_cast<btBoxShape*>(shapes.back().get());
+  }
+  // A compound of one child, as our world makes for every body.
+  btCompoundShape* compoundOf(btCollisionShape* child, const btVector3& at = btVector3(0, 0, 0)) {
+    auto compound = std::make_unique<btCompoundShape>();
+    compound->addChildShape(btTransform(btQuaternion::getIdentity(), at), child);
+    btCompoundShape* raw = compound.get();
+    shapes.push_back(std::move(compound));
+    return raw;
   }
   void step() {
     if (car) wheels();
@@ -184,7 +196,7 @@ struct Bare {
   }
 };
 
-void buildBareLevel(Bare& b) {
+void buildBareLevel(Bare& b, bool compounds) {
   b.mesh = std::make_unique<btTriangleMesh>();
   const std::vector<float> h = stripHeights();
   for (std::size_t i = 0; i + 1 < h.size(); ++i) {
@@ -196,16 +208,16 @@ void buildBareLevel(Bare& b) {
   b.shapes.push_back(std::make_unique<btBvhTriangleMeshShape>(b.mesh.get(), true));
   auto ground = std::make_unique<btCollisionObject>();
   ground->setCollisionShape(b.shapes.back().get());
+  ground->setFriction(0.6f);
   b.world.addCollisionObject(ground.get());
   b.objects.push_back(std::move(ground));
 
-  auto compound = std::make_unique<btCompoundShape>();
-  compound->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.5f, 0)), b.boxShape(btVector3(0.9f, 0.3f, 2.0f)));
-  btCompoundShape* chassis = compound.get();
-  b.shapes.push_back(std::move(compound));
-  b.car = b.body(chassis, 1000, btVector3(0, 0.7f, 0), 98);
+  b.car = b.body(b.compoundOf(b.boxShape(btVector3(0.9f, 0.3f, 2.0f)), btVector3(0, 0.5f, 0)), 1000, btVector3(0, 0.7f, 0), 98);
   btBoxShape* crate = b.boxShape(btVector3(0.5f, 0.5f, 0.5f));
-  for (int i = 0; i < 6; ++i) b.body(crate, 30, btVector3(0, 0.5f, 60.0f + 2.0f * static_cast<float>(i)));
+  for (int i = 0; i < 6; ++i) {
+    btCollisionShape* shape = compounds ? static_cast<btCollisionShape*>(b.compoundOf(crate)) : crate;
+    b.body(shape, 30, btVector3(0, 0.5f, 60.0f + 2.0f * static_cast<float>(i)));
+  }
 }
 
 // ---- benchmarks ----
@@ -220,11 +232,19 @@ BENCHMARK(BM_LevelStep_Ours);
 
 void BM_LevelStep_BareBullet(benchmark::State& state) {
   Bare b;
-  buildBareLevel(b);
+  buildBareLevel(b, false);
   for (int i = 0; i < 25; ++i) b.step();
   for (auto _ : state) b.step();
 }
 BENCHMARK(BM_LevelStep_BareBullet);
+
+void BM_LevelStep_BareCompounds(benchmark::State& state) {
+  Bare b;
+  buildBareLevel(b, true);
+  for (int i = 0; i < 25; ++i) b.step();
+  for (auto _ : state) b.step();
+}
+BENCHMARK(BM_LevelStep_BareCompounds);
 
 // N crates on a grid, resting on a ground box.
 Vec3 crateAt(int i) {
@@ -243,20 +263,26 @@ void BM_Bodies_Ours(benchmark::State& state) {
 }
 BENCHMARK(BM_Bodies_Ours)->Arg(10)->Arg(100)->Arg(1000);
 
-void BM_Bodies_BareBullet(benchmark::State& state) {
+void bareBodies(benchmark::State& state, bool compounds) {
   Bare b;
   b.body(b.boxShape(btVector3(100, 0.5f, 100)), 0, btVector3(0, -0.5f, 0));
   btBoxShape* crate = b.boxShape(btVector3(0.5f, 0.5f, 0.5f));
   const auto n = static_cast<int>(state.range(0));
   for (int i = 0; i < n; ++i) {
     const Vec3 p = crateAt(i);
-    b.body(crate, 1, btVector3(p.x, p.y, p.z));
+    btCollisionShape* shape = compounds ? static_cast<btCollisionShape*>(b.compoundOf(crate)) : crate;
+    b.body(shape, 1, btVector3(p.x, p.y, p.z));
   }
   for (int i = 0; i < 25; ++i) b.step();
   for (auto _ : state) b.step();
   state.SetItemsProcessed(state.iterations() * n);
 }
+
+void BM_Bodies_BareBullet(benchmark::State& state) { bareBodies(state, false); }
 BENCHMARK(BM_Bodies_BareBullet)->Arg(10)->Arg(100)->Arg(1000);
+
+void BM_Bodies_BareCompounds(benchmark::State& state) { bareBodies(state, true); }
+BENCHMARK(BM_Bodies_BareCompounds)->Arg(10)->Arg(100)->Arg(1000);
 
 }  // namespace
 
