@@ -275,8 +275,10 @@ TEST(SequenceTest, SequencesDueInOneFrameResumeInTheOrderTheyWereStarted) {
   h.frames(1);
   EXPECT_EQ(out, (std::vector<std::string>{"scaled", "every", "real", "longer"}));
   // A sequence started inside the frame's hooks comes last, from the next frame on.
+  bool lateStarted = false;  // the hook stays in place: erasing it would free the lambda that runs
   host.on["frame"] = [&](Probe& p) {
-    p.on.erase("frame");
+    if (lateStarted) return;
+    lateStarted = true;
     p.startSequence(note(out, "late", nextFrame(), 1), "e");
   };
   out.clear();
