@@ -28,8 +28,10 @@ namespace platform {
 
 class Camera;
 
-/// Side of the square shadow map, in texels: 60 world units across, about what the screen gives them.
-inline constexpr int shadowSize = 1024;
+/// Side of the square shadow map, in texels, over 60 world units: a texel is about what a shadow's
+/// soft edge blurs anyway, and the software rasteriser clears and fills a quarter of what twice the
+/// size would take.
+inline constexpr int shadowSize = 512;
 /// What a mesh program does beyond the plain colour and the sun: each combination is a program.
 enum MeshVariant : int { meshTextured = 1, meshShadows = 2, meshHaze = 4 };
 inline constexpr int meshVariants = 8;
