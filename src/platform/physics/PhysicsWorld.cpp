@@ -11,6 +11,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
+#include "platform/physics/BulletHeap.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/HingeJoint.h"
 #include "platform/physics/Rigidbody.h"
@@ -19,6 +20,10 @@
 namespace platform {
 
 namespace {
+
+// Bullet takes its memory from the game's heap from the start of the program, before any world or
+// shape exists, so every block goes back where it came from.
+const bool bulletHeapInstalled = (BulletHeap::install(), true);
 
 constexpr int kindActor = 1;
 constexpr int kindEntry = 2;

@@ -1,0 +1,102 @@
+#include "platform/physics/BulletHeap.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+
+#include <LinearMath/btAlignedAllocator.h>
+
+namespace platform {
+
+namespace {
+
+// Block sizes are powers of two from 32 bytes to 64 KB; larger blocks (a big mesh's arrays) come
+// and go straight through the system heap.
+constexpr unsigned smallestClass = 5;
+constexpr unsigned largestClass = 16;
+constexpr std::uint32_t direct = 0xffffffffu;
+
+// Each block starts with a header of `offset` bytes (at least 16, so the system heap's 16-byte
+// alignment carries over); its last 8 bytes say which list the block returns to and how far the
+// start of the allocation lies before the pointer handed out.
+struct Tag {
+  std::uint32_t sizeClass;
+  std::uint32_t offset;
+};
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+
+struct Lists {
+  std::mutex mutex;  // a scene may be staged on a loading thread while the world steps
+  std::array<FreeBlock*, largestClass + 1> free{};
+};
+
+Lists& lists() {
+  static Lists* instance = new Lists;  // never destroyed: Bullet may free blocks while the process exits
+  return *instance;
+}
+
+Tag& tagOf(void* user) { return *reinterpret_cast<Tag*>(static_cast<char*>(user) - sizeof(Tag)); }
+
+void* bulletAllocate(std::size_t size, int alignment) { return BulletHeap::allocate(size, alignment); }
+void bulletRelease(void* block) { BulletHeap::release(block); }
+
+}  // namespace
+
+void BulletHeap::install() {
+  static const bool installed = [] {
+    btAlignedAllocSetCustomAligned(&bulletAllocate, &bulletRelease);
+    return true;
+  }();
+  (void)installed;
+}
+
+void* BulletHeap::allocate(std::size_t size, int alignment) {
+  const std::size_t align = alignment > 16 ? static_cast<std::size_t>(alignment) : 16;
+  const std::size_t offset = align;  // a whole alignment unit keeps the pointer handed out aligned
+  const std::size_t need = std::max<std::size_t>(size, 1);
+  if (align == 16 && need <= (std::size_t{1} << largestClass)) {
+    const unsigned cls = std::max(smallestClass, static_cast<unsigned>(std::bit_width(need - 1)));
+    Lists& l = lists();
+    {
+      std::lock_guard lock(l.mutex);
+      if (FreeBlock* b = l.free[cls]) {
+        l.free[cls] = b->next;
+        return b;
+      }
+    }
+    char* raw = static_cast<char*>(std::malloc(offset + (std::size_t{1} << cls)));
+    if (!raw) throw std::bad_alloc();
+    void* user = raw + offset;
+    tagOf(user) = {cls, static_cast<std::uint32_t>(offset)};
+    return user;
+  }
+  char* raw = static_cast<char*>(std::aligned_alloc(align, offset + ((need + align - 1) / align) * align));
+  if (!raw) throw std::bad_alloc();
+  void* user = raw + offset;
+  tagOf(user) = {direct, static_cast<std::uint32_t>(offset)};
+  return user;
+}
+
+void BulletHeap::release(void* block) {
+  if (!block) return;
+  const Tag tag = tagOf(block);
+  if (tag.sizeClass == direct) {
+    std::free(static_cast<char*>(block) - tag.offset);
+    return;
+  }
+  // The tag sits in the header, in front of the block, so the list link may take the block's start.
+  Lists& l = lists();
+  std::lock_guard lock(l.mutex);
+  auto* b = static_cast<FreeBlock*>(block);
+  b->next = l.free[tag.sizeClass];
+  l.free[tag.sizeClass] = b;
+}
+
+}  // namespace platform
