@@ -49,14 +49,28 @@ void Animator::enter(int layer, const AnimatorState& state, float duration) {
   p.entered = true;
   // An open layer's states carry no names of their own; the name played is the one to report.
   const std::string& name = state.name.empty() ? (p.next.empty() ? p.current : p.next) : state.name;
-  const bool first = enteredStates_.emplace(layer, name).second;
+  auto& entered = enteredStates_[layer];
+  const bool first = !entered.contains(name);
+  if (first) entered.emplace(name);
   std::vector<std::string> refused;
-  AnimatorClip clip(engine().types(), state.curves, duration, first ? &refused : nullptr);
+  AnimatorClip clip;
+  if (!spareClips_.empty()) {
+    clip = std::move(spareClips_.back());
+    spareClips_.pop_back();
+  }
+  clip.start(engine().types(), state.curves, duration, first ? &refused : nullptr);
   for (AnimatorClip& earlier : p.clips) earlier.handOver(clip);
-  std::erase_if(p.clips, [](const AnimatorClip& c) { return c.finished(); });
+  retireFinished(p.clips);
   if (!clip.finished()) p.clips.push_back(std::move(clip));
+  else spareClips_.push_back(std::move(clip));
   for (const std::string& why : refused)
     engine().log().write(fmt::format("Animator on \"{}\": state \"{}\": {}", object().name(), name, why));
+}
+
+void Animator::retireFinished(std::vector<AnimatorClip>& clips) {
+  for (AnimatorClip& c : clips)
+    if (c.finished()) spareClips_.push_back(std::move(c));
+  std::erase_if(clips, [](const AnimatorClip& c) { return c.finished(); });
 }
 
 void Animator::Play(std::string_view state, int layer) {
@@ -167,7 +181,7 @@ void Animator::advance(double dt) {
         enter(static_cast<int>(i), *s, s->length);
     }
     for (AnimatorClip& clip : p.clips) clip.advance(step);
-    std::erase_if(p.clips, [](const AnimatorClip& c) { return c.finished(); });
+    retireFinished(p.clips);
     p.time += step;
     if (p.next.empty()) continue;
     p.blend += step;

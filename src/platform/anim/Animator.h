@@ -141,12 +141,14 @@ private:
   void takeTransitions();
   void fit();
   void enter(int layer, const AnimatorState& state, float duration);
+  void retireFinished(std::vector<AnimatorClip>& clips);
 
   std::vector<Playing> playing_;
   std::vector<std::string> currentNames_;  // mirrors the layers' current states for dumps
   std::map<std::string, bool, std::less<>> bools_;
   std::map<std::string, float, std::less<>> floats_;
-  std::set<std::pair<int, std::string>> enteredStates_;  // (layer, state) entered at least once
+  std::map<int, std::set<std::string, std::less<>>> enteredStates_;  // per layer, the states entered at least once
+  std::vector<AnimatorClip> spareClips_;  // finished clips, whose storage the next state entered takes
   std::set<std::pair<int, std::string>> refusedTransitions_;  // (layer, state) logged as missing
 };
 

@@ -28,26 +28,27 @@ private:
 };
 
 /// The numbers a field holds now, or false when it holds anything else (a bool, a string, a
-/// reference, an empty array, a number that is not finite).
-bool numbersOf(const Json& value, std::vector<float>& out, bool& scalar, bool& whole) {
-  out.clear();
+/// reference, an empty array, a number that is not finite) or more than `out` takes.
+bool numbersOf(const Json& value, std::array<float, AnimatorClip::maxNumbers>& out, std::size_t& count, bool& scalar,
+               bool& whole) {
+  count = 0;
   scalar = value.is_number();
   whole = value.is_number_integer();
   if (scalar) {
-    out.push_back(value.get<float>());
+    out[count++] = value.get<float>();
     return true;
   }
-  if (!value.is_array() || value.empty()) return false;
+  if (!value.is_array() || value.empty() || value.size() > out.size()) return false;
   whole = true;
   for (const Json& v : value) {
     if (!v.is_number()) return false;
     whole = whole && v.is_number_integer();
-    out.push_back(v.get<float>());
+    out[count++] = v.get<float>();
   }
   return true;
 }
 
-Vec3 vec3Of(const std::vector<float>& v) { return {v[0], v[1], v[2]}; }
+Vec3 vec3Of(const float* v) { return {v[0], v[1], v[2]}; }
 
 }  // namespace
 
@@ -57,8 +58,16 @@ float AnimatorClip::ease(float u) {
 }
 
 AnimatorClip::AnimatorClip(const TypeRegistry& types, const std::vector<AnimatorCurve>& curves, float duration,
-                           std::vector<std::string>* refused)
-    : types_(&types), duration_(duration) {
+                           std::vector<std::string>* refused) {
+  start(types, curves, duration, refused);
+}
+
+void AnimatorClip::start(const TypeRegistry& types, const std::vector<AnimatorCurve>& curves, float duration,
+                         std::vector<std::string>* refused) {
+  types_ = &types;
+  duration_ = duration;
+  time_ = 0;
+  tracks_.clear();  // keeps its storage for this clip's tracks
   auto refuse = [&](std::size_t index, const AnimatorCurve& c, const std::string& why) {
     if (refused) refused->push_back(fmt::format("curve {} ({}.{}): {}", index, c.type, c.field, why));
   };
@@ -70,9 +79,14 @@ AnimatorClip::AnimatorClip(const TypeRegistry& types, const std::vector<Animator
       refuse(i, c, "its target object is missing");
       continue;
     }
+    if (c.value.size() > maxNumbers) {
+      refuse(i, c, fmt::format("a curve moves at most {} numbers, this one gives {}", maxNumbers, c.value.size()));
+      continue;
+    }
     Track t;
     t.target = target;
-    t.to = c.value;
+    t.count = c.value.size();
+    std::copy(c.value.begin(), c.value.end(), t.to.begin());
     if (c.type == AnimatorCurve::transformType) {
       if (c.field == "localPosition") {
         t.kind = Kind::Position;
@@ -89,7 +103,7 @@ AnimatorClip::AnimatorClip(const TypeRegistry& types, const std::vector<Animator
       const Transform& tf = target->transform();
       t.from = {tf.localPosition().x, tf.localPosition().y, tf.localPosition().z};
       t.fromRotation = tf.localRotation();
-      t.toRotation = quatFromEuler(vec3Of(c.value));
+      t.toRotation = quatFromEuler(vec3Of(c.value.data()));
       tracks_.push_back(std::move(t));
       continue;
     }
@@ -112,12 +126,24 @@ AnimatorClip::AnimatorClip(const TypeRegistry& types, const std::vector<Animator
       refuse(i, c, "the field is run-time state");
       continue;
     }
-    if (!numbersOf(field->get(*component, context), t.from, t.scalar, t.whole)) {
+    std::size_t held = 0;
+    if (field->numberCount > 0) {
+      // Plain numbers are read and written in place; a value that is not finite is no number to move from.
+      t.typed = true;
+      t.scalar = field->numberCount == 1;
+      t.whole = field->wholeNumbers;
+      held = static_cast<std::size_t>(field->numberCount);
+      field->readNumbers(*component, t.from.data());
+      if (!std::all_of(t.from.begin(), t.from.begin() + static_cast<std::ptrdiff_t>(held), [](float f) { return std::isfinite(f); })) {
+        refuse(i, c, "the field is not numeric");
+        continue;
+      }
+    } else if (!numbersOf(field->get(*component, context), t.from, held, t.scalar, t.whole)) {
       refuse(i, c, "the field is not numeric");
       continue;
     }
-    if (t.from.size() != c.value.size()) {
-      refuse(i, c, fmt::format("the field holds {} numbers, the curve gives {}", t.from.size(), c.value.size()));
+    if (held != c.value.size()) {
+      refuse(i, c, fmt::format("the field holds {} numbers, the curve gives {}", held, c.value.size()));
       continue;
     }
     t.kind = Kind::Field;
@@ -152,12 +178,11 @@ void AnimatorClip::apply(float u) {
   for (Track& t : tracks_) {
     Object* target = t.target.get();
     if (!target) continue;  // destroyed while the clip ran: nothing left to move
-    std::vector<float>& v = values_;  // kept, so a running clip allocates nothing
-    v.resize(t.to.size());
-    for (std::size_t i = 0; i < v.size(); ++i) v[i] = end ? t.to[i] : t.from[i] + (t.to[i] - t.from[i]) * e;
+    std::array<float, maxNumbers> v;
+    for (std::size_t i = 0; i < t.count; ++i) v[i] = end ? t.to[i] : t.from[i] + (t.to[i] - t.from[i]) * e;
     switch (t.kind) {
       case Kind::Position:
-        target->transform().setLocalPosition(vec3Of(v));
+        target->transform().setLocalPosition(vec3Of(v.data()));
         break;
       case Kind::Rotation:
         // Through the shorter arc between the two rotations, whatever Euler angles name them.
@@ -166,16 +191,20 @@ void AnimatorClip::apply(float u) {
       case Kind::Field: {
         Component* component = t.component.get();
         if (!component) continue;
+        if (t.typed) {
+          t.field->writeNumbers(*component, v.data());
+          break;
+        }
         // The track's array keeps its elements from frame to frame and takes the new numbers in place.
         const auto number = [&t](float f) { return t.whole ? Json(std::lround(f)) : Json(f); };
-        if (!t.scalar && (!t.value.is_array() || t.value.size() != v.size())) t.value = Json::array();
+        if (!t.scalar && (!t.value.is_array() || t.value.size() != t.count)) t.value = Json::array();
         if (!t.scalar)
-          for (std::size_t i = 0; i < v.size(); ++i) {
+          for (std::size_t i = 0; i < t.count; ++i) {
             if (i < t.value.size()) t.value[i] = number(v[i]);
             else t.value.push_back(number(v[i]));
           }
         std::string error;  // the field held such numbers when the clip began
-        if (t.scalar) t.field->set(*component, number(v.empty() ? 0.0f : v[0]), context, error);
+        if (t.scalar) t.field->set(*component, number(t.count == 0 ? 0.0f : v[0]), context, error);
         else t.field->set(*component, t.value, context, error);
         break;
       }

@@ -3,6 +3,8 @@
 // (smoothstep) over the clip's duration, then leaves the value where it ends.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,13 @@ public:
   /// seconds; 0 or less moves every curve to its value at once.
   AnimatorClip(const TypeRegistry& types, const std::vector<AnimatorCurve>& curves, float duration,
                std::vector<std::string>* refused);
+  /// Enters a clip again, as the constructor does, in the storage of one that has run: an animator
+  /// keeps its finished clips so that entering a state allocates nothing.
+  void start(const TypeRegistry& types, const std::vector<AnimatorCurve>& curves, float duration,
+             std::vector<std::string>* refused);
+
+  /// The most numbers one curve moves (a colour has four).
+  static constexpr std::size_t maxNumbers = 16;
 
   /// Moves every curve on by `dt` seconds. Once the clip has run its duration each curve has its
   /// value exactly, and later calls change nothing, so other code may move the value afterwards.
@@ -46,18 +55,19 @@ private:
     Ref<Object> target;
     Ref<Component> component;
     const FieldInfo* field = nullptr;  // owned by the type registry, which outlives every engine
+    bool typed = false;                // the field's numbers are written directly, not as JSON
     bool scalar = false;               // the field is one number, not an array
     bool whole = false;                // the field takes whole numbers
-    std::vector<float> from, to;
+    std::size_t count = 0;             // how many numbers the curve moves
+    std::array<float, maxNumbers> from{}, to{};
     Quat fromRotation{1, 0, 0, 0}, toRotation{1, 0, 0, 0};
-    Json value;  // an array field's numbers as last set
+    Json value;  // an array field's numbers as last set, for a field without typed access
   };
   static bool sameValue(const Track& a, const Track& b);
   void apply(float u);
 
   const TypeRegistry* types_ = nullptr;
   std::vector<Track> tracks_;
-  std::vector<float> values_;  // a track's numbers at this moment
   float time_ = 0;
   float duration_ = 0;
 };

@@ -9,6 +9,7 @@
 //   }
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -39,6 +40,16 @@ constexpr ArgKind argKindFor() {
   else if constexpr (std::is_same_v<B, std::string> || std::is_same_v<B, std::string_view>) return ArgKind::String;
   else if constexpr (std::is_same_v<B, Object*> || std::is_same_v<B, Ref<Object>>) return ArgKind::Object;
   else static_assert(sizeof(A) == 0, "operation parameters may be int, float, bool, string or an object");
+}
+
+/// How many plain numbers a field type holds (see FieldInfo::numberCount); 0 for any other type.
+template <class M>
+constexpr int numberCountOf() {
+  if constexpr (std::is_same_v<M, float> || std::is_same_v<M, double> || std::is_same_v<M, int>) return 1;
+  else if constexpr (std::is_same_v<M, glm::vec2>) return 2;
+  else if constexpr (std::is_same_v<M, glm::vec3>) return 3;
+  else if constexpr (std::is_same_v<M, glm::vec4>) return 4;
+  else return 0;
 }
 
 template <class A>
@@ -74,6 +85,23 @@ public:
     f.set = [member](Component& c, const Json& j, FieldContext& ctx, std::string& e) {
       return Codec<M>::read(static_cast<T&>(c).*member, j, ctx, e);
     };
+    if constexpr (detail::numberCountOf<M>() > 0) {
+      f.numberCount = detail::numberCountOf<M>();
+      f.wholeNumbers = std::is_same_v<M, int>;
+      f.readNumbers = [member](const Component& c, float* out) {
+        const M& v = static_cast<const T&>(c).*member;
+        if constexpr (detail::numberCountOf<M>() == 1) out[0] = static_cast<float>(v);
+        else
+          for (int i = 0; i < detail::numberCountOf<M>(); ++i) out[i] = v[i];
+      };
+      f.writeNumbers = [member](Component& c, const float* in) {
+        M& v = static_cast<T&>(c).*member;
+        if constexpr (std::is_same_v<M, int>) v = static_cast<int>(std::lround(in[0]));
+        else if constexpr (detail::numberCountOf<M>() == 1) v = static_cast<M>(in[0]);
+        else
+          for (int i = 0; i < detail::numberCountOf<M>(); ++i) v[i] = in[i];
+      };
+    }
     info_.fields.push_back(std::move(f));
     return *this;
   }

@@ -38,6 +38,13 @@ struct FieldInfo {
   std::function<Json(const Component&, FieldContext&)> get;
   /// Sets the field from JSON; false with `error` set when the value does not fit the field.
   std::function<bool(Component&, const Json&, FieldContext&, std::string& error)> set;
+  /// For a field of plain numbers (a float, double or int, or a vector of two to four floats): how
+  /// many it holds and typed access to them, so an animation moves it without building JSON. 0 for
+  /// every other field.
+  int numberCount = 0;
+  bool wholeNumbers = false;  // an int field: the numbers written are rounded
+  std::function<void(const Component&, float* out)> readNumbers;
+  std::function<void(Component&, const float* in)> writeNumbers;
 };
 
 /// One public operation, callable from events, delayed calls and the driver.

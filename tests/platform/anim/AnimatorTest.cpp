@@ -1,5 +1,6 @@
 #include "platform/anim/Animator.h"
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -338,7 +339,11 @@ TEST_F(AnimatorClipTest, CurvesThatCannotBeDrivenAreLoggedOnceWhenTheStateIsFirs
       {curve(&cam.object(), "VirtualCamera", "followOffset", {1, 2}), "the field holds 3 numbers, the curve gives 2"},
       {curve(&marker, "Transform", "localScale", {2, 2, 2}), "\"localPosition\" or \"localEulerAngles\""},
       {curve(&marker, "Transform", "localPosition", {1}), "the property takes 3 numbers, the curve gives 1"},
+      {curve(&cam.object(), "VirtualCamera", "maxLookAhead", {1}), "the field is not numeric"},  // NaN, below
+      {curve(&cam.object(), "VirtualCamera", "followOffset", std::vector<float>(AnimatorClip::maxNumbers + 1, 1.0f)),
+       "a curve moves at most"},
   };
+  cam.maxLookAhead = std::numeric_limits<float>::quiet_NaN();
   AnimatorState broken{"Broken", 1.0f, {}};
   for (const Case& c : cases) broken.curves.push_back(c.curve);
   broken.curves.push_back(curve(&lamp.object(), "Light", "intensity", {0.5f}));  // the one good curve
