@@ -84,10 +84,11 @@ void ParticleEmitter::onFrame() {
     case Effect::Sparks: accel = Vec3(0, -9.8f, 0), drag = 0.8f; break;
     case Effect::Splash: accel = Vec3(0, -9.8f, 0), drag = 0.3f; break;
   }
+  const float damping = std::exp(-drag * dt);  // the same for every particle this frame
   for (Particle& p : particles_) {
     p.age += dt;
     p.velocity += accel * dt;
-    p.velocity *= std::exp(-drag * dt);
+    p.velocity *= damping;
     p.position += p.velocity * dt;
   }
   std::erase_if(particles_, [](const Particle& p) { return p.age >= p.life; });
