@@ -21,19 +21,7 @@
 namespace {
 
 using nlohmann::json;
-
-/// Opens `scene` straight from the menu (consent answered), closes the briefing and waits out the
-/// tutorial of the first level start, so the level runs when the script goes on.
-std::string startLevel(const std::string& scene) {
-  return fmt::format(R"(call @ConsentScript ConsentScript.No
-load {0}
-waitscene {0}
-frames 2
-press Canvas/briefPanel/OK
-wait 10
-)",
-                     scene);
-}
+using e2e::startLevel;
 
 /// A recorded replay of tests/e2e/replays.
 std::string replay(const std::string& name) {

@@ -36,6 +36,13 @@ inline std::vector<nlohmann::json> play(const std::filesystem::path& dataDir, co
   return lines;
 }
 
+/// Opens `scene` straight from the menu (consent answered), closes the briefing and waits out the
+/// control tutorial of the first level start, so the level runs when the script goes on.
+inline std::string startLevel(const std::string& scene) {
+  return "call @ConsentScript ConsentScript.No\nload " + scene + "\nwaitscene " + scene +
+         "\nframes 2\npress Canvas/briefPanel/OK\nwait 10\n";
+}
+
 /// The replies by script line number.
 inline std::map<int, nlohmann::json> replies(const std::vector<nlohmann::json>& lines) {
   std::map<int, nlohmann::json> out;

@@ -18,19 +18,7 @@
 namespace {
 
 using nlohmann::json;
-
-/// Opens `scene` from the menu (consent answered), closes the briefing and waits out the first
-/// start's control tutorial, so the level runs when the script goes on.
-std::string startLevel(const std::string& scene) {
-  return fmt::format(R"(call @ConsentScript ConsentScript.No
-load {0}
-waitscene {0}
-frames 2
-press Canvas/briefPanel/OK
-wait 10
-)",
-                     scene);
-}
+using e2e::startLevel;
 
 std::vector<std::string> logLines(const std::vector<json>& out) {
   std::vector<std::string> lines;
