@@ -1,6 +1,7 @@
 #include "platform/render/Mesh.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -20,6 +21,13 @@ void addQuad(Mesh& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n, Vec2 uvMin = {0, 0
   m.vertices.push_back({c, n, {uvMax.x, uvMax.y}});
   m.vertices.push_back({d, n, {uvMin.x, uvMax.y}});
   m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+// Turns the quad added last to face the other way (the same corners, wound the other way round).
+void turnLastQuad(Mesh& m) {
+  const std::size_t at = m.indices.size() - 6;
+  std::swap(m.indices[at + 1], m.indices[at + 2]);
+  std::swap(m.indices[at + 4], m.indices[at + 5]);
 }
 
 // A ring of vertices at height y with radius r; `v` is the texture row.
@@ -46,7 +54,12 @@ void addDisc(Mesh& m, int segments, float y, float r, float normalY) {
     const float a = 2.0f * pi * static_cast<float>(i) / static_cast<float>(segments);
     m.vertices.push_back({{std::sin(a) * r, y, std::cos(a) * r}, {0, normalY, 0}, {0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::cos(a)}});
   }
-  for (int i = 0; i < segments; ++i) m.indices.insert(m.indices.end(), {centre, centre + 1 + i, centre + 2 + i});
+  // Counter-clockwise seen from above for the top, from below for the bottom.
+  for (int i = 0; i < segments; ++i) {
+    const std::uint32_t a = centre + 1 + i, b = centre + 2 + i;
+    if (normalY > 0) m.indices.insert(m.indices.end(), {centre, a, b});
+    else m.indices.insert(m.indices.end(), {centre, b, a});
+  }
 }
 }  // namespace
 
@@ -59,6 +72,7 @@ Mesh Mesh::box() {
   addQuad(m, {-h, -h, -h}, {-h, -h, h}, {-h, h, h}, {-h, h, -h}, {-1, 0, 0});
   addQuad(m, {-h, h, h}, {h, h, h}, {h, h, -h}, {-h, h, -h}, {0, 1, 0});
   addQuad(m, {-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h}, {0, -1, 0});
+  m.sortClosedFirst();
   return m;
 }
 
@@ -72,6 +86,7 @@ Mesh Mesh::cylinder(int segments) {
   joinRings(m, bottom, top, segments);
   addDisc(m, segments, 1.0f, 0.5f, 1.0f);
   addDisc(m, segments, -1.0f, 0.5f, -1.0f);
+  m.sortClosedFirst();
   return m;
 }
 
@@ -88,6 +103,7 @@ Mesh Mesh::sphere(int segments, int rings) {
     if (r > 0) joinRings(m, previous, ring, segments);
     previous = ring;
   }
+  m.sortClosedFirst();
   return m;
 }
 
@@ -110,6 +126,7 @@ Mesh Mesh::capsule(int segments, int rings) {
       previous = ring;
       first = false;
     }
+  m.sortClosedFirst();
   return m;
 }
 
@@ -131,6 +148,12 @@ Mesh Mesh::terrainStrip(const std::vector<float>& heights, float step, float wid
     rows = {{0.0f, Color(1)}, {lip, Color(1)}, {lip, Color(earth, 0)}, {band, Color(earth * 0.72f, 0)}};
     if (thickness > band) rows.push_back({thickness, Color(earth * 0.5f, 0)});
   }
+  // Gives the four corners just added the colours of a band's top and foot.
+  const auto colourBand = [&m](const Row& top, const Row& foot, std::initializer_list<bool> isTop) {
+    std::size_t k = m.vertices.size() - 4;
+    for (const bool t : isTop) m.vertices[k++].color = t ? top.color : foot.color;
+  };
+  const float last = step * static_cast<float>(heights.size() - 1);
   for (std::size_t i = 0; i + 1 < heights.size(); ++i) {
     const float z0 = step * static_cast<float>(i), z1 = step * static_cast<float>(i + 1);
     const Vec3 a(-hw, heights[i], z0), b(hw, heights[i], z0), c(hw, heights[i + 1], z1), d(-hw, heights[i + 1], z1);
@@ -138,7 +161,9 @@ Mesh Mesh::terrainStrip(const std::vector<float>& heights, float step, float wid
     n = glm::length(n) > 0 ? glm::normalize(n) : Vec3(0, 1, 0);
     if (n.y < 0) n = -n;
     const float u0 = static_cast<float>(i), u1 = static_cast<float>(i + 1);
+    // The corners run the texture's way, which is clockwise seen from above: turned to look up.
     addQuad(m, a, b, c, d, n, {0, u0}, {1, u1});
+    turnLastQuad(m);
     // The two long sides, down to the strip's thickness: a side-on camera sees one of them from
     // whichever side of the track it films.
     for (std::size_t r = 0; r + 1 < rows.size(); ++r) {
@@ -149,17 +174,40 @@ Mesh Mesh::terrainStrip(const std::vector<float>& heights, float step, float wid
         const Vec3 t0(x, heights[i] - top.depth, z0), t1(x, heights[i + 1] - top.depth, z1);
         const Vec3 f0(x, heights[i] - foot.depth, z0), f1(x, heights[i + 1] - foot.depth, z1);
         const float v0 = top.depth / std::max(thickness, 1e-6f), v1 = foot.depth / std::max(thickness, 1e-6f);
-        // Wound so the face looks out along its side's normal.
-        if (x < 0) addQuad(m, f0, t0, t1, f1, {-1, 0, 0}, {u0, 1 - v1}, {u1, 1 - v0});
-        else addQuad(m, f0, f1, t1, t0, {1, 0, 0}, {u0, 1 - v1}, {u1, 1 - v0});
-        const std::size_t first = m.vertices.size() - 4;
-        const bool left = x < 0;
-        // Corners in the order given: left f0 t0 t1 f1, right f0 f1 t1 t0.
-        const bool isTop[2][4] = {{false, false, true, true}, {false, true, true, false}};
-        for (std::size_t k = 0; k < 4; ++k) m.vertices[first + k].color = isTop[left][k] ? top.color : foot.color;
+        // Corners in the order given: left f0 t0 t1 f1, right f0 f1 t1 t0; both turned to look out
+        // along their side's normal.
+        if (x < 0) {
+          addQuad(m, f0, t0, t1, f1, {-1, 0, 0}, {u0, 1 - v1}, {u1, 1 - v0});
+          colourBand(top, foot, {false, true, true, false});
+        } else {
+          addQuad(m, f0, f1, t1, t0, {1, 0, 0}, {u0, 1 - v1}, {u1, 1 - v0});
+          colourBand(top, foot, {false, false, true, true});
+        }
+        turnLastQuad(m);
       }
     }
+    // The underside closes the slab: no camera sees it, but a closed slab can be drawn one-sided.
+    if (thickness > 0) {
+      addQuad(m, {-hw, heights[i] - thickness, z0}, {hw, heights[i] - thickness, z0}, {hw, heights[i + 1] - thickness, z1},
+              {-hw, heights[i + 1] - thickness, z1}, {0, -1, 0}, {0, u0}, {1, u1});
+      colourBand(rows.back(), rows.back(), {false, false, false, false});
+    }
   }
+  // The two ends, band by band, so a camera looking along the track sees earth, not the inside.
+  for (std::size_t r = 0; r + 1 < rows.size(); ++r) {
+    const Row& top = rows[r];
+    const Row& foot = rows[r + 1];
+    if (foot.depth <= top.depth) continue;
+    const float v0 = top.depth / std::max(thickness, 1e-6f), v1 = foot.depth / std::max(thickness, 1e-6f);
+    const float h0 = heights.front(), h1 = heights.back();
+    addQuad(m, {hw, h0 - foot.depth, 0}, {-hw, h0 - foot.depth, 0}, {-hw, h0 - top.depth, 0}, {hw, h0 - top.depth, 0}, {0, 0, -1},
+            {0, 1 - v1}, {1, 1 - v0});
+    colourBand(top, foot, {false, false, true, true});
+    addQuad(m, {-hw, h1 - foot.depth, last}, {hw, h1 - foot.depth, last}, {hw, h1 - top.depth, last}, {-hw, h1 - top.depth, last},
+            {0, 0, 1}, {0, 1 - v1}, {1, 1 - v0});
+    colourBand(top, foot, {false, false, true, true});
+  }
+  m.sortClosedFirst();
   return m;
 }
 
@@ -296,7 +344,52 @@ std::optional<Mesh> Mesh::readObj(const std::filesystem::path& file, std::string
       for (std::size_t i = 1; i + 1 < face.size(); ++i) m.indices.insert(m.indices.end(), {face[0], face[i], face[i + 1]});
     }
   }
+  m.sortClosedFirst();
   return m;
+}
+
+void Mesh::sortClosedFirst() {
+  // A corner by where it is, to a tenth of a millimetre: shapes repeat a corner for each face that
+  // meets there, and a seam's last corner lands a rounding away from its first.
+  using Point = std::array<long long, 3>;
+  const auto at = [this](std::uint32_t i) {
+    const Vec3 p = vertices[i].position * 1e4f;
+    return Point{std::llround(p.x), std::llround(p.y), std::llround(p.z)};
+  };
+  std::map<std::pair<Point, Point>, int> edges;  // edges by their ends, in the order a face runs them
+  const std::size_t triangles = indices.size() / 3;
+  for (std::size_t t = 0; t < triangles; ++t)
+    for (int e = 0; e < 3; ++e) ++edges[{at(indices[3 * t + e]), at(indices[3 * t + (e + 1) % 3])}];
+  const auto closed = [&](std::size_t t) {
+    for (int e = 0; e < 3; ++e) {
+      const auto back = edges.find({at(indices[3 * t + (e + 1) % 3]), at(indices[3 * t + e])});
+      if (back == edges.end() || back->second != edges[{at(indices[3 * t + e]), at(indices[3 * t + (e + 1) % 3])}]) return false;
+    }
+    return true;
+  };
+  std::vector<std::uint32_t> shells, open;
+  // Six times what the closed triangles enclose, positive when they face out; about the middle of
+  // the mesh, so that a long strip far from the origin keeps its digits.
+  const glm::dvec3 middle = (glm::dvec3(boundsMin()) + glm::dvec3(boundsMax())) * 0.5;
+  double volume = 0;
+  for (std::size_t t = 0; t < triangles; ++t) {
+    const std::uint32_t* k = &indices[3 * t];
+    if (!closed(t)) {
+      open.insert(open.end(), k, k + 3);
+      continue;
+    }
+    shells.insert(shells.end(), k, k + 3);
+    const glm::dvec3 a = glm::dvec3(vertices[k[0]].position) - middle, b = glm::dvec3(vertices[k[1]].position) - middle,
+                     c = glm::dvec3(vertices[k[2]].position) - middle;
+    volume += glm::dot(a, glm::cross(b, c));
+  }
+  if (volume <= 0) {
+    closedIndices = 0;
+    return;
+  }
+  closedIndices = shells.size();
+  shells.insert(shells.end(), open.begin(), open.end());
+  indices = std::move(shells);
 }
 
 Vec3 Mesh::boundsMin() const {

@@ -78,8 +78,8 @@ void Renderer::drawWorld(const glm::ivec2& size) {
       // A level is long and the shadow map covers only where the camera looks.
       if (!inView(lightViewProj, model, *g)) continue;
       glUniformMatrix4fv(gl.shadowModel, 1, GL_FALSE, glm::value_ptr(model));
-      glBindVertexArray(g->vao);
-      glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+      // A shell's faces towards the sun are the nearest to it: those turned away cast nothing more.
+      drawMesh(*g, model);
     }
     glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -210,8 +210,8 @@ void Renderer::drawWorld(const glm::ivec2& size) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, t->id);
       }
-      glBindVertexArray(g->vao);
-      glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+      // A see-through shell shows its far side through its near one.
+      drawMesh(*g, model, m->color.w < 1.0f);
     }
     drawSky();
     glEnable(GL_BLEND);

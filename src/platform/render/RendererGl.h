@@ -55,7 +55,27 @@ struct GpuMesh {
   /// A sphere around the mesh in its own axes, to leave out meshes a view cannot see.
   Vec3 centre{0, 0, 0};
   float radius = 0;
+  /// How many indices, from the first, are closed shells (Mesh::closedIndices): their faces turned
+  /// away from the camera are hidden behind the rest, so the rasteriser leaves them out instead of
+  /// shading them first.
+  GLsizei closed = 0;
 };
+
+/// Draws a mesh placed by `model`: its closed shells one-sided, the rest (open panels) both sides,
+/// or all of it both sides when `bothSides`. Faces run counter-clockwise seen from outside in the
+/// world's left-handed axes, which is clockwise on the screen; a mirroring model turns them round.
+inline void drawMesh(const GpuMesh& g, const glm::mat4& model, bool bothSides = false) {
+  glBindVertexArray(g.vao);
+  const GLsizei closed = bothSides ? 0 : g.closed;
+  if (closed > 0) {
+    glEnable(GL_CULL_FACE);
+    glFrontFace(glm::determinant(glm::mat3(model)) < 0 ? GL_CCW : GL_CW);
+    glDrawElements(GL_TRIANGLES, closed, GL_UNSIGNED_INT, nullptr);
+    glDisable(GL_CULL_FACE);
+  }
+  if (g.count > closed)
+    glDrawElements(GL_TRIANGLES, g.count - closed, GL_UNSIGNED_INT, reinterpret_cast<void*>(static_cast<std::size_t>(closed) * sizeof(std::uint32_t)));
+}
 
 /// Whether a mesh's bounding sphere, placed by `model`, reaches into the view of `viewProj` (the six
 /// planes of its clip volume, taken from the matrix's rows).
@@ -206,6 +226,7 @@ struct Renderer::Gl {
     const Vec3 lo = g.boundsMin, hi = g.boundsMax;
     g.centre = (lo + hi) * 0.5f;
     g.radius = glm::length(hi - lo) * 0.5f;
+    g.closed = static_cast<GLsizei>(mesh.closedIndices);
     return g;
   }
 

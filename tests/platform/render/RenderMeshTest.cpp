@@ -1,5 +1,6 @@
-// The meshes the renderer draws, checked on the CPU: the built-in shapes' sizes, the terrain strip
-// with its earth-coloured sides, and the OBJ reader's materials and refusals.
+// The meshes the renderer draws, checked on the CPU: the built-in shapes' sizes, that the solid ones
+// are closed and face out, the terrain strip with its earth-coloured sides, and the OBJ reader's
+// materials and refusals.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,7 +34,8 @@ TEST(RenderMeshTest, BuiltInShapesHaveTheirUnitSizes) {
 
 TEST(RenderMeshTest, TerrainStripFollowsItsHeights) {
   const Mesh m = Mesh::terrainStrip({0, 1, 3}, 2.0f, 10.0f, 4.0f);
-  EXPECT_EQ(m.indices.size(), 2u * 3u * 6u);  // two steps, a top and two side quads each
+  // Two steps of a top, two side quads and an underside each, and the two ends.
+  EXPECT_EQ(m.indices.size(), (2u * 4u + 2u) * 6u);
   EXPECT_NEAR(m.boundsMin().z, 0, 1e-5);
   EXPECT_NEAR(m.boundsMax().z, 4, 1e-5);
   EXPECT_NEAR(m.boundsMax().y, 3, 1e-5);
@@ -60,12 +62,13 @@ TEST(RenderMeshTest, TerrainStripSidesShowALipOfTheSurfaceOverEarthThatDarkensDo
   int top = 0;
   std::vector<std::pair<float, Color>> soil;  // (depth below the surface, colour) of earth corners
   for (const MeshVertex& v : m.vertices) {
-    if (std::abs(v.normal.x) < 0.5f) {
+    if (v.normal.y > 0.5f) {
       // The surface keeps the renderer's colour (grass, sand, asphalt).
       EXPECT_EQ(v.color, Color(1, 1, 1, 1));
       ++top;
       continue;
     }
+    if (std::abs(v.normal.x) < 0.5f) continue;  // the ends and the underside
     const float depth = heights[static_cast<std::size_t>(std::lround(v.position.z / 2.0f))] - v.position.y;
     if (v.color.w > 0) {
       // The lip: the surface's colour a little way over the edge, no deeper.
@@ -84,6 +87,52 @@ TEST(RenderMeshTest, TerrainStripSidesShowALipOfTheSurfaceOverEarthThatDarkensDo
   for (std::size_t i = 1; i < soil.size(); ++i) EXPECT_LE(soil[i].second.x, soil[i - 1].second.x + 1e-6f);
   EXPECT_NEAR(soil.back().first, 4.0f, 1e-4f);
   EXPECT_NEAR(soil.back().second.x, earth.x * 0.5f, 1e-5f);
+}
+
+// A closed shell is drawn one-sided, so a face wound the wrong way, or a hole, would show the world
+// behind it: the built-in shapes are closed through and through, and each of their faces looks out
+// where its vertices' normals do; a flat strip and a lone panel are seen from both sides.
+TEST(RenderMeshTest, ClosedShellsComeFirstAndFaceOut) {
+  const Color earth(0.6f, 0.4f, 0.2f, 1.0f);
+  const std::vector<float> hills{0, 1, 3, 2.5f, -1};
+  Mesh panel;
+  panel.vertices = {{{0, 0, 0}, {0, 0, 1}, {0, 0}}, {{1, 0, 0}, {0, 0, 1}, {0, 0}}, {{0, 1, 0}, {0, 0, 1}, {0, 0}}};
+  panel.indices = {0, 1, 2};
+  Mesh inside = Mesh::box();  // a box turned inside out
+  for (std::size_t i = 0; i < inside.indices.size(); i += 3) std::swap(inside.indices[i + 1], inside.indices[i + 2]);
+  // With a panel laid on it (a window on a wall): the box stays closed, the panel is open.
+  Mesh decorated = Mesh::box();
+  const auto base = static_cast<std::uint32_t>(decorated.vertices.size());
+  for (const MeshVertex& v : panel.vertices) decorated.vertices.push_back({v.position * 0.2f + Vec3(0, 0, 0.51f), v.normal, v.uv});
+  decorated.indices.insert(decorated.indices.end(), {base, base + 1, base + 2});
+  struct Case {
+    const char* name;
+    Mesh mesh;
+    std::size_t open;  // indices of open triangles
+  };
+  Case cases[] = {{"box", Mesh::box(), 0},
+                  {"cylinder", Mesh::cylinder(), 0},
+                  {"sphere", Mesh::sphere(), 0},
+                  {"capsule", Mesh::capsule(), 0},
+                  {"strip", Mesh::terrainStrip(hills, 2.0f, 10.0f, 4.0f), 0},
+                  {"earth strip", Mesh::terrainStrip(hills, 2.0f, 10.0f, 12.0f, earth), 0},
+                  {"flat strip", Mesh::terrainStrip(hills, 2.0f, 10.0f, 0.0f), 4 * 6},
+                  {"panel", panel, 3},
+                  {"inside-out box", inside, 36},
+                  {"box with a panel", decorated, 3}};
+  for (Case& c : cases) {
+    Mesh& m = c.mesh;
+    m.sortClosedFirst();  // again for the made ones: sorting twice changes nothing
+    EXPECT_EQ(m.indices.size() - m.closedIndices, c.open) << c.name;
+    for (std::size_t t = 0; t + 2 < m.closedIndices; t += 3) {
+      const MeshVertex &a = m.vertices[m.indices[t]], &b = m.vertices[m.indices[t + 1]], &d = m.vertices[m.indices[t + 2]];
+      const Vec3 face = glm::cross(b.position - a.position, d.position - a.position);
+      if (glm::length(face) < 1e-6f) continue;  // a pole's sliver
+      for (const MeshVertex* v : {&a, &b, &d}) EXPECT_GT(glm::dot(face, v->normal), 0.0f) << c.name << " triangle " << t / 3;
+    }
+  }
+  // The decorated box keeps its triangles, the panel's last.
+  EXPECT_EQ(cases[9].mesh.indices.back(), static_cast<std::uint32_t>(cases[9].mesh.vertices.size() - 1));
 }
 
 TEST(RenderMeshTest, ObjFacesAreFannedAndBadReferencesRefused) {

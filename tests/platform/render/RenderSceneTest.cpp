@@ -294,6 +294,28 @@ TEST_F(RenderSceneTest, MeshesOutsideACamerasViewAreLeftOutAndThoseReachingIntoI
   EXPECT_EQ(h.engine().service<Renderer>().drawnMeshes(), 3u);
 }
 
+// Closed meshes draw only the faces turned to the camera: a box shows whichever way its scale
+// mirrors it, and a ground strip seen along the track shows its end rather than its hollow.
+TEST_F(RenderSceneTest, ClosedMeshesShowTheirOuterFacesMirroredOrNot) {
+  h.camera({0, 0, 1, 1});
+  flatLight();
+  MeshRenderer& box = redBox();
+  for (const Vec3 scale : {Vec3(4, 4, 4), Vec3(-4, 4, 4), Vec3(4, -4, 4), Vec3(-4, -4, -4)}) {
+    box.transform().setLocalScale(scale);
+    h.frame();
+    EXPECT_TRUE(near(h.at(480, 320), 255, 0, 0)) << "scale " << scale.x << " " << scale.y << " " << scale.z << ": " << h.at(480, 320);
+  }
+  box.setEnabled(false);
+  MeshRenderer& strip = h.engine().createObject("Ground").addComponent<MeshRenderer>();
+  strip.shape = MeshRenderer::Shape::TerrainStrip;
+  strip.heights = {2, 2.5f, 2, 1.5f};
+  strip.width = 4;
+  strip.thickness = 4;
+  strip.color = {1, 0, 0, 1};
+  h.frame();
+  EXPECT_TRUE(near(h.at(480, 320), 255, 0, 0)) << "the strip's end " << h.at(480, 320);
+}
+
 TEST_F(RenderSceneTest, SeeThroughMeshesBlendOverWhatIsBehindThemWhateverTheirOrder) {
   h.camera({0, 0, 0, 1});
   flatLight();
