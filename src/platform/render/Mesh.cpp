@@ -356,40 +356,57 @@ void Mesh::sortClosedFirst() {
     const Vec3 p = vertices[i].position * 1e4f;
     return Point{std::llround(p.x), std::llround(p.y), std::llround(p.z)};
   };
-  std::map<std::pair<Point, Point>, int> edges;  // edges by their ends, in the order a face runs them
+  using Edge = std::pair<Point, Point>;
   const std::size_t triangles = indices.size() / 3;
-  for (std::size_t t = 0; t < triangles; ++t)
-    for (int e = 0; e < 3; ++e) ++edges[{at(indices[3 * t + e]), at(indices[3 * t + (e + 1) % 3])}];
-  const auto closed = [&](std::size_t t) {
-    for (int e = 0; e < 3; ++e) {
-      const auto back = edges.find({at(indices[3 * t + (e + 1) % 3]), at(indices[3 * t + e])});
-      if (back == edges.end() || back->second != edges[{at(indices[3 * t + e]), at(indices[3 * t + (e + 1) % 3])}]) return false;
-    }
-    return true;
+  const auto edge = [&](std::size_t t, int e) { return Edge{at(indices[3 * t + e]), at(indices[3 * t + (e + 1) % 3])}; };
+  // Edges by their ends in the order a face runs them: how many faces run each, and the first.
+  struct Use {
+    int count = 0;
+    std::size_t triangle = 0;
   };
-  std::vector<std::uint32_t> shells, open;
-  // Six times what the closed triangles enclose, positive when they face out; about the middle of
-  // the mesh, so that a long strip far from the origin keeps its digits.
-  const glm::dvec3 middle = (glm::dvec3(boundsMin()) + glm::dvec3(boundsMax())) * 0.5;
-  double volume = 0;
-  for (std::size_t t = 0; t < triangles; ++t) {
-    const std::uint32_t* k = &indices[3 * t];
-    if (!closed(t)) {
-      open.insert(open.end(), k, k + 3);
-      continue;
+  std::map<Edge, Use> edges;
+  for (std::size_t t = 0; t < triangles; ++t)
+    for (int e = 0; e < 3; ++e) {
+      Use& use = edges[edge(t, e)];
+      if (use.count++ == 0) use.triangle = t;
     }
-    shells.insert(shells.end(), k, k + 3);
+  // A triangle is closed when a neighbour runs each of its edges back as often as faces run it;
+  // closed triangles meeting at an edge are one shell.
+  std::vector<std::size_t> shell(triangles);
+  for (std::size_t t = 0; t < triangles; ++t) shell[t] = t;
+  const auto root = [&shell](std::size_t t) {
+    while (shell[t] != t) t = shell[t] = shell[shell[t]];
+    return t;
+  };
+  std::vector<bool> closed(triangles, true);
+  for (std::size_t t = 0; t < triangles; ++t)
+    for (int e = 0; e < 3; ++e) {
+      const Edge forth = edge(t, e);
+      const auto back = edges.find({forth.second, forth.first});
+      if (back == edges.end() || back->second.count != edges[forth].count) closed[t] = false;
+      else shell[root(t)] = root(back->second.triangle);
+    }
+  // Six times what each shell encloses, positive when its faces look out; about the middle of the
+  // mesh, so that a long strip far from the origin keeps its digits.
+  const glm::dvec3 middle = (glm::dvec3(boundsMin()) + glm::dvec3(boundsMax())) * 0.5;
+  std::map<std::size_t, double> volume;
+  for (std::size_t t = 0; t < triangles; ++t) {
+    if (!closed[t]) continue;
+    const std::uint32_t* k = &indices[3 * t];
     const glm::dvec3 a = glm::dvec3(vertices[k[0]].position) - middle, b = glm::dvec3(vertices[k[1]].position) - middle,
                      c = glm::dvec3(vertices[k[2]].position) - middle;
-    volume += glm::dot(a, glm::cross(b, c));
+    volume[root(t)] += glm::dot(a, glm::cross(b, c));
   }
-  if (volume <= 0) {
-    closedIndices = 0;
-    return;
+  // Shells that enclose nothing, or face inwards, are seen from inside: drawn with the open rest.
+  std::vector<std::uint32_t> outward, rest;
+  for (std::size_t t = 0; t < triangles; ++t) {
+    const std::uint32_t* k = &indices[3 * t];
+    auto& into = closed[t] && volume[root(t)] > 0 ? outward : rest;
+    into.insert(into.end(), k, k + 3);
   }
-  closedIndices = shells.size();
-  shells.insert(shells.end(), open.begin(), open.end());
-  indices = std::move(shells);
+  closedIndices = outward.size();
+  outward.insert(outward.end(), rest.begin(), rest.end());
+  indices = std::move(outward);
 }
 
 Vec3 Mesh::boundsMin() const {

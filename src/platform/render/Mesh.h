@@ -61,9 +61,9 @@ struct Mesh {
   /// the MTL does not have.
   static std::optional<Mesh> readObj(const std::filesystem::path& file, std::string& error);
 
-  /// Puts the triangles whose every edge a neighbour runs the other way (by where the corners are)
-  /// first and counts them in `closedIndices`; none when those triangles, taken together, face
-  /// inwards (they enclose a negative volume).
+  /// Puts the triangles of closed shells that face out first, and counts them in `closedIndices`:
+  /// a triangle is in a closed shell when a neighbour runs each of its edges the other way (by
+  /// where the corners are), and the shell faces out when it encloses a positive volume.
   void sortClosedFirst();
 
   /// Smallest and largest vertex positions (zero for an empty mesh).

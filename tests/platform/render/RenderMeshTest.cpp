@@ -105,6 +105,12 @@ TEST(RenderMeshTest, ClosedShellsComeFirstAndFaceOut) {
   const auto base = static_cast<std::uint32_t>(decorated.vertices.size());
   for (const MeshVertex& v : panel.vertices) decorated.vertices.push_back({v.position * 0.2f + Vec3(0, 0, 0.51f), v.normal, v.uv});
   decorated.indices.insert(decorated.indices.end(), {base, base + 1, base + 2});
+  // A big box with a small inside-out one beside it: each shell is judged on its own.
+  Mesh pair = Mesh::box();
+  const auto second = static_cast<std::uint32_t>(pair.vertices.size());
+  for (const MeshVertex& v : inside.vertices) pair.vertices.push_back({v.position * 0.5f + Vec3(3, 0, 0), v.normal, v.uv});
+  for (const std::uint32_t i : inside.indices) pair.indices.push_back(second + i);
+  for (MeshVertex& v : pair.vertices) v.position *= 4.0f;
   struct Case {
     const char* name;
     Mesh mesh;
@@ -119,7 +125,8 @@ TEST(RenderMeshTest, ClosedShellsComeFirstAndFaceOut) {
                   {"flat strip", Mesh::terrainStrip(hills, 2.0f, 10.0f, 0.0f), 4 * 6},
                   {"panel", panel, 3},
                   {"inside-out box", inside, 36},
-                  {"box with a panel", decorated, 3}};
+                  {"box with a panel", decorated, 3},
+                  {"box and an inside-out box", pair, 36}};
   for (Case& c : cases) {
     Mesh& m = c.mesh;
     m.sortClosedFirst();  // again for the made ones: sorting twice changes nothing
