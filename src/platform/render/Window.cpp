@@ -86,7 +86,12 @@ glm::ivec2 Window::drawableSize() const {
 
 void Window::makeCurrent() { SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)); }
 
-void Window::swap() { SDL_GL_SwapWindow(window_); }
+void Window::swap() {
+  // An offscreen window is a pbuffer, whose swap does nothing: without a flush the rasteriser would
+  // keep queueing frames (and every buffer they drew from) until its queue is full.
+  if (offscreen_) glFlush();
+  SDL_GL_SwapWindow(window_);
+}
 
 void Window::setFullscreen(bool fullscreen) {
   if (offscreen_ || fullscreen == fullscreen_) return;
