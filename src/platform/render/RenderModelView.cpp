@@ -91,29 +91,23 @@ void Renderer::drawModelView(const ModelView& view, float x0, float y0, float x1
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  const GLuint p = gl.meshProgram;
+  // The plain program: a model view shows its model's colours in the light of the card, without
+  // the world's shadows, haze or textures.
+  const GLuint p = gl.linkedMeshProgram(0);
+  const Gl::MeshUniforms& u = gl.meshUniforms[0];
   glUseProgram(p);
   const glm::mat4 viewProj = proj * viewMatrix;
-  const glm::mat4 identity(1.0f);
-  glUniformMatrix4fv(glGetUniformLocation(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-  glUniformMatrix4fv(glGetUniformLocation(p, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(identity));
-  glUniform3fv(glGetUniformLocation(p, "uLightDir"), 1, glm::value_ptr(lightDir));
-  glUniform3f(glGetUniformLocation(p, "uLightColor"), 1.0f, 1.0f, 1.0f);
-  glUniform1f(glGetUniformLocation(p, "uAmbient"), 0.5f);
-  glUniform1i(glGetUniformLocation(p, "uShadows"), 0);
-  glUniform1i(glGetUniformLocation(p, "uTex"), 0);
-  glUniform1i(glGetUniformLocation(p, "uShadow"), 1);
+  glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+  glUniform3fv(u.lightDir, 1, glm::value_ptr(lightDir));
+  glUniform3f(u.lightColor, 1.0f, 1.0f, 1.0f);
+  glUniform1f(u.ambient, 0.5f);
+  glUniform1f(u.emission, 0.0f);
   for (const Part& part : parts) {
     const glm::mat4 model = turn * part.model;
     const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
-    glUniformMatrix4fv(glGetUniformLocation(p, "uModel"), 1, GL_FALSE, glm::value_ptr(model));
-    glUniformMatrix3fv(glGetUniformLocation(p, "uNormalMat"), 1, GL_FALSE, glm::value_ptr(normalMat));
-    glUniform4fv(glGetUniformLocation(p, "uColor"), 1, glm::value_ptr(part.renderer->color));
-    glUniform2fv(glGetUniformLocation(p, "uUvOffset"), 1, glm::value_ptr(part.renderer->textureOffset));
-    glUniform2fv(glGetUniformLocation(p, "uUvScale"), 1, glm::value_ptr(part.renderer->textureScale));
-    const Texture* t = gl.texture(engine_, part.renderer->texture);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, t ? t->id : gl.white);
+    glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
+    glUniform4fv(u.color, 1, glm::value_ptr(part.renderer->color));
     glBindVertexArray(part.mesh->vao);
     glDrawElements(GL_TRIANGLES, part.mesh->count, GL_UNSIGNED_INT, nullptr);
   }

@@ -62,13 +62,14 @@ void Renderer::drawWorld(const glm::ivec2& size) {
     const Vec3 up = std::abs(lightDir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
     const glm::mat4 view = glm::lookAtLH(focus - lightDir * (radius * 2.0f), focus, up);
     lightViewProj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.1f, radius * 4.0f) * view;
+    const GLuint shadowProgram = gl.linkedShadowProgram();  // the map is made with it
     glBindFramebuffer(GL_FRAMEBUFFER, gl.shadowFbo);
     glViewport(0, 0, shadowSize, shadowSize);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
-    glUseProgram(gl.shadowProgram);
+    glUseProgram(shadowProgram);
     glUniformMatrix4fv(gl.shadowLightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
     for (MeshRenderer* m : meshes) {
       if (!m->castShadows) continue;
@@ -113,11 +114,16 @@ void Renderer::drawWorld(const glm::ivec2& size) {
     glDepthMask(GL_TRUE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    // The camera's programs: plain or textured, in or out of the shadow map's reach, hazy or not.
+    // The camera's programs: plain or textured, in or out of the shadow map's reach, hazy or not;
+    // each is given the camera's uniforms when the camera first draws with it.
     const int variant = haze ? meshHaze : 0;
-    for (const int v : {variant, variant | meshTextured, variant | meshShadows, variant | meshShadows | meshTextured}) {
+    unsigned cameraSet = 0;  // bit v: program v has this camera's uniforms
+    auto useMeshProgram = [&](int v) {
+      const GLuint p = gl.linkedMeshProgram(v);
+      glUseProgram(p);
+      if (cameraSet & (1u << v)) return p;
+      cameraSet |= 1u << v;
       const Gl::MeshUniforms& u = gl.meshUniforms[v];
-      glUseProgram(gl.meshPrograms[v]);
       glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
       glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
       glUniform3fv(u.lightDir, 1, glm::value_ptr(lightDir));
@@ -128,7 +134,8 @@ void Renderer::drawWorld(const glm::ivec2& size) {
       glUniform3f(u.fog, haze ? sky->fogStart : 0.0f, haze ? sky->fogEnd : 0.0f, haze ? std::clamp(sky->fogAmount, 0.0f, 1.0f) : 0.0f);
       glUniform1i(u.texture, 0);
       glUniform1i(u.shadow, 1);
-    }
+      return p;
+    };
     GLuint inUse = 0;
     bool blending = true;
     glActiveTexture(GL_TEXTURE1);
@@ -166,7 +173,7 @@ void Renderer::drawWorld(const glm::ivec2& size) {
       glDepthFunc(GL_LEQUAL);
       glDepthMask(GL_FALSE);
       glDisable(GL_BLEND);
-      glUseProgram(gl.skyProgram);
+      glUseProgram(gl.linkedSkyProgram());
       const glm::mat4 inv = glm::inverse(viewProj);
       glUniformMatrix4fv(gl.skyUniforms.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
       glUniform3fv(gl.skyUniforms.zenith, 1, glm::value_ptr(Vec3(sky->zenith)));
@@ -197,8 +204,8 @@ void Renderer::drawWorld(const glm::ivec2& size) {
         else glDisable(GL_BLEND);
         blending = blend;
       }
+      if (!inUse || gl.meshPrograms[v] != inUse) inUse = useMeshProgram(v);
       const Gl::MeshUniforms& u = gl.meshUniforms[v];
-      if (gl.meshPrograms[v] != inUse) glUseProgram(inUse = gl.meshPrograms[v]);
       glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
       glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
       glUniform4fv(u.color, 1, glm::value_ptr(m->color));
@@ -226,7 +233,7 @@ void Renderer::drawWorld(const glm::ivec2& size) {
     for (ParticleEmitter* e : engine_.findAllByType<ParticleEmitter>()) {
       if (!e->enabled() || e->particles().empty() || !cam->sees(e->object().layer())) continue;
       const bool additive = e->glows();
-      gl.begin(gl.particleProgram, viewProj, additive ? Gl::Blend::Add : Gl::Blend::Over, {Gl::Clip::Keep});
+      gl.begin(gl.linkedParticleProgram(), viewProj, additive ? Gl::Blend::Add : Gl::Blend::Over, {Gl::Clip::Keep});
       for (const auto& pt : e->particles()) {
         const float t = pt.life > 0 ? pt.age / pt.life : 1.0f;
         const float s = pt.size * (1.0f + t) * 0.5f;

@@ -260,26 +260,63 @@ bool Renderer::openOffscreen(int width, int height, std::string& error) {
 
 glm::ivec2 Renderer::size() const { return window_ ? window_->drawableSize() : glm::ivec2(960, 640); }
 
+GLuint Renderer::Gl::linkedMeshProgram(int variant) {
+  GLuint& p = meshPrograms[variant];
+  if (!p) {
+    p = link(meshVs, meshSource(variant).c_str());
+    meshUniforms[variant].find(p);
+  }
+  return p;
+}
+
+GLuint Renderer::Gl::linkedShadowProgram() {
+  if (!shadowProgram) {
+    shadowProgram = link(shadowVs, shadowFs);
+    shadowModel = glGetUniformLocation(shadowProgram, "uModel");
+    shadowLightViewProj = glGetUniformLocation(shadowProgram, "uLightViewProj");
+    glGenTextures(1, &shadowTex);
+    glBindTexture(GL_TEXTURE_2D, shadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float open[4] = {1.0f, 1.0f, 1.0f, 1.0f};  // the farthest depth: nothing casts a shadow there
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, open);
+    glGenFramebuffers(1, &shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  return shadowProgram;
+}
+
+GLuint Renderer::Gl::linkedSkyProgram() {
+  if (!skyProgram) {
+    skyProgram = link(skyVs, skyFs);
+    const auto at = [p = skyProgram](const char* name) { return glGetUniformLocation(p, name); };
+    skyUniforms = {at("uInvViewProj"), at("uZenith"), at("uHorizon"), at("uGround"), at("uFalloff")};
+  }
+  return skyProgram;
+}
+
+GLuint Renderer::Gl::linkedParticleProgram() {
+  if (!particleProgram) {
+    particleProgram = link(flatVs, particleFs);
+    particleUniforms = {glGetUniformLocation(particleProgram, "uViewProj"), glGetUniformLocation(particleProgram, "uTex")};
+  }
+  return particleProgram;
+}
+
 void Renderer::ensureGl() {
   if (gl_) return;
   auto gl = std::make_unique<Gl>();
-  for (int v = 0; v < meshVariants; ++v) {
-    gl->meshPrograms[v] = link(meshVs, meshSource(v).c_str());
-    gl->meshUniforms[v].find(gl->meshPrograms[v]);
-  }
-  gl->meshProgram = gl->meshPrograms[meshVariants - 1];
-  gl->shadowProgram = link(shadowVs, shadowFs);
-  gl->shadowModel = glGetUniformLocation(gl->shadowProgram, "uModel");
-  gl->shadowLightViewProj = glGetUniformLocation(gl->shadowProgram, "uLightViewProj");
   gl->uiProgram = link(flatVs, uiFs);
-  gl->particleProgram = link(flatVs, particleFs);
-  for (auto [program, uniforms] : {std::pair{gl->uiProgram, &gl->uiUniforms}, std::pair{gl->particleProgram, &gl->particleUniforms}})
-    *uniforms = {glGetUniformLocation(program, "uViewProj"), glGetUniformLocation(program, "uTex")};
-  gl->skyProgram = link(skyVs, skyFs);
-  {
-    const auto at = [p = gl->skyProgram](const char* name) { return glGetUniformLocation(p, name); };
-    gl->skyUniforms = {at("uInvViewProj"), at("uZenith"), at("uHorizon"), at("uGround"), at("uFalloff")};
-  }
+  gl->uiUniforms = {glGetUniformLocation(gl->uiProgram, "uViewProj"), glGetUniformLocation(gl->uiProgram, "uTex")};
   {
     // Bands close enough that the blend between corners follows the gradient's curve.
     std::vector<float> grid;
@@ -305,24 +342,6 @@ void Renderer::ensureGl() {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-
-  glGenTextures(1, &gl->shadowTex);
-  glBindTexture(GL_TEXTURE_2D, gl->shadowTex);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-  const float open[4] = {1.0f, 1.0f, 1.0f, 1.0f};  // the farthest depth: nothing casts a shadow there
-  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, open);
-  glGenFramebuffers(1, &gl->shadowFbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, gl->shadowFbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, gl->shadowTex, 0);
-  glDrawBuffer(GL_NONE);
-  glReadBuffer(GL_NONE);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
   glGenVertexArrays(1, &gl->flatVao);
   glGenBuffers(1, &gl->flatVbo);

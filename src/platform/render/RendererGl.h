@@ -142,9 +142,10 @@ using namespace drawing;
 
 /// Everything that lives in the GL context.
 struct Renderer::Gl {
-  // The mesh programs by MeshVariant bits; meshProgram is the one that does everything.
-  GLuint meshPrograms[meshVariants] = {};
-  GLuint meshProgram = 0, shadowProgram = 0, uiProgram = 0, particleProgram = 0, skyProgram = 0;
+  // Programs are linked when first drawn with: the software rasteriser keeps megabytes for each
+  // one, and the menu draws with only a few of them.
+  GLuint meshPrograms[meshVariants] = {};  // by MeshVariant bits; 0 until first used
+  GLuint shadowProgram = 0, uiProgram = 0, particleProgram = 0, skyProgram = 0;
   GLuint skyVao = 0, skyVbo = 0;
   /// The mesh program's uniform locations, looked up once.
   struct MeshUniforms {
@@ -167,7 +168,14 @@ struct Renderer::Gl {
   SkyUniforms skyUniforms;
   GLint shadowModel = -1, shadowLightViewProj = -1;
   GLuint white = 0;
-  GLuint shadowFbo = 0, shadowTex = 0;
+  GLuint shadowFbo = 0, shadowTex = 0;  // made with the shadow program
+
+  /// The programs, each linked the first time it is asked for: a mesh program by MeshVariant bits,
+  /// the shadow map's (which makes the map with it), the sky's and the particles'.
+  GLuint linkedMeshProgram(int variant);
+  GLuint linkedShadowProgram();
+  GLuint linkedSkyProgram();
+  GLuint linkedParticleProgram();
   GLuint flatVao = 0, flatVbo = 0;
   std::map<std::string, GpuMesh> meshes;
   std::set<std::string> missingMeshes;
