@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 
 #include <fmt/format.h>
 #include <stb_truetype.h>
@@ -18,6 +17,24 @@ int glyphIndex(std::uint32_t cp) {
   if (cp < static_cast<std::uint32_t>(firstCode) || cp >= 256 || (cp >= 127 && cp < 160)) cp = '?';
   return static_cast<int>(cp) - firstCode;
 }
+
+/// Whether `font` starts with a TrueType (or OpenType) table directory whose tables all lie inside it:
+/// stb_truetype reads wherever the directory points.
+bool tablesInside(const std::vector<std::uint8_t>& font) {
+  const auto u16 = [&](std::size_t at) { return static_cast<std::uint32_t>(font[at] << 8 | font[at + 1]); };
+  const auto u32 = [&](std::size_t at) { return u16(at) << 16 | u16(at + 2); };
+  if (font.size() < 12) return false;
+  const std::uint32_t version = u32(0);
+  if (version != 0x00010000 && version != 0x74727565 /* "true" */ && version != 0x4F54544F /* "OTTO" */) return false;
+  const std::size_t tables = u16(4);
+  if (tables == 0 || font.size() < 12 + 16 * tables) return false;
+  for (std::size_t t = 0; t < tables; ++t) {
+    const std::uint64_t offset = u32(12 + 16 * t + 8), length = u32(12 + 16 * t + 12);
+    if (offset + length > font.size()) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::vector<std::uint32_t> decodeUtf8(std::string_view text) {
@@ -49,16 +66,23 @@ std::vector<std::uint32_t> decodeUtf8(std::string_view text) {
 }
 
 std::unique_ptr<Font> Font::load(const std::filesystem::path& file, std::string& error) {
+  // Read at its size: the font stays in memory as long as texts are drawn.
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(file, ec);  // no size for a folder
   std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  if (ec || !in) {
     error = fmt::format("{}: cannot be read", file.string());
     return nullptr;
   }
   std::unique_ptr<Font> f(new Font());
-  f->data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  f->data_.resize(static_cast<std::size_t>(size));
+  if (!in.read(reinterpret_cast<char*>(f->data_.data()), static_cast<std::streamsize>(size))) {
+    error = fmt::format("{}: cannot be read", file.string());
+    return nullptr;
+  }
   f->info_.resize(sizeof(stbtt_fontinfo));
   auto* info = reinterpret_cast<stbtt_fontinfo*>(f->info_.data());
-  if (f->data_.empty() || !stbtt_InitFont(info, f->data_.data(), stbtt_GetFontOffsetForIndex(f->data_.data(), 0))) {
+  if (!tablesInside(f->data_) || !stbtt_InitFont(info, f->data_.data(), 0)) {
     error = fmt::format("{}: not a TrueType font", file.string());
     return nullptr;
   }
@@ -72,13 +96,14 @@ const FontAtlas& Font::atlas(int pixelHeight) {
   a.pixelHeight = pixelHeight;
   a.packed.resize(sizeof(stbtt_packedchar) * codeCount);
   auto* chars = reinterpret_cast<stbtt_packedchar*>(a.packed.data());
-  // Grow the bitmap until every glyph fits.
-  for (int side = 128; side <= 4096; side *= 2) {
-    a.width = side;
-    a.height = side;
-    a.pixels.assign(static_cast<std::size_t>(side) * side, 0);
+  // Grow the bitmap until every glyph fits, doubling its width and its height in turn: a square
+  // that only just misses would otherwise take four times the room it needs.
+  for (int width = 128, height = 128; width <= 4096; (width > height ? height : width) *= 2) {
+    a.width = width;
+    a.height = height;
+    a.pixels.assign(static_cast<std::size_t>(width) * height, 0);
     stbtt_pack_context pc;
-    if (!stbtt_PackBegin(&pc, a.pixels.data(), side, side, 0, 1, nullptr)) continue;
+    if (!stbtt_PackBegin(&pc, a.pixels.data(), width, height, 0, 1, nullptr)) continue;
     const int ok = stbtt_PackFontRange(&pc, data_.data(), 0, static_cast<float>(pixelHeight), firstCode, codeCount, chars);
     stbtt_PackEnd(&pc);
     if (ok) break;
