@@ -3,8 +3,11 @@
 #include "platform/base/FileDescriptor.h"
 #include "platform/base/Log.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
+#include <iterator>
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <limits>
@@ -18,6 +21,11 @@ namespace platform {
 namespace {
 
 constexpr mode_t ownerOnly = 0600;
+
+// The game's vocabulary of keys is a few dozen; a store keeps room for this many keys beyond what
+// it loaded, and for a file text of this many bytes, before either has to grow.
+constexpr std::size_t spareKeys = 64;
+constexpr std::size_t textRoom = 4096;
 
 std::filesystem::path withSuffix(const std::filesystem::path& file, const char* suffix)
 {
@@ -38,6 +46,23 @@ std::string systemError(std::string_view what, const std::filesystem::path& path
 {
     const std::string reason = errnoText();
     return fmt::format("{} {} ({})", what, path.string(), reason);
+}
+
+// Appends `key` as a JSON string, as the JSON library writes it: plain printable ASCII is copied
+// between quotes, and a key with anything else in it (a quote, a control character, bytes that
+// may not be UTF-8) is left to the library.
+void appendQuoted(std::string& out, const std::string& key)
+{
+    const bool plain = std::all_of(key.begin(), key.end(), [](char c) {
+        return c >= 0x20 && c <= 0x7e && c != '"' && c != '\\';
+    });
+    if (!plain) {
+        out += quoted(key);
+        return;
+    }
+    out += '"';
+    out += key;
+    out += '"';
 }
 
 std::optional<int> asInt32(const nlohmann::json& value)
@@ -62,40 +87,61 @@ std::optional<int> asInt32(const nlohmann::json& value)
 
 } // namespace
 
-PreferenceStore::PreferenceStore(std::filesystem::path file, Log& log) : file_(std::move(file)), log_(log)
+PreferenceStore::PreferenceStore(std::filesystem::path file, Log& log)
+    : file_(std::move(file)), tmpFile_(withSuffix(file_, ".tmp")), log_(log)
 {
+    const auto parent = file_.parent_path();
+    folder_ = parent.empty() ? std::filesystem::path(".") : parent;
     load();
+    values_.reserve(values_.size() + spareKeys);
+    text_.reserve(textRoom);
 }
 
-int PreferenceStore::getInt(const std::string& key, int defaultValue) const
+std::vector<PreferenceStore::Entry>::const_iterator PreferenceStore::find(std::string_view key) const
 {
-    const auto it = values_.find(key);
-    return it == values_.end() ? defaultValue : it->second;
+    return std::lower_bound(values_.begin(), values_.end(), key,
+                            [](const Entry& entry, std::string_view k) { return entry.first < k; });
 }
 
-void PreferenceStore::setInt(const std::string& key, int value)
+int PreferenceStore::getInt(std::string_view key, int defaultValue) const
 {
-    const auto [it, inserted] = values_.try_emplace(key, value);
-    if (inserted) {
-        dirty_ = true;
-    } else if (it->second != value) {
-        it->second = value;
-        dirty_ = true;
+    const auto it = find(key);
+    return it == values_.end() || it->first != key ? defaultValue : it->second;
+}
+
+void PreferenceStore::setInt(std::string_view key, int value)
+{
+    const auto found = find(key);
+    if (found == values_.end() || found->first != key) {
+        values_.emplace(found, std::string(key), value);
+    } else if (found->second != value) {
+        values_[static_cast<std::size_t>(found - values_.begin())].second = value;
+    } else {
+        return;
     }
+    dirty_ = true;
+    entriesStale_ = true;
 }
 
 void PreferenceStore::replaceAll(const std::map<std::string, int>& entries)
 {
-    if (values_ == entries) {
+    const auto same = [](const Entry& held, const auto& given) { return held.first == given.first && held.second == given.second; };
+    if (std::equal(values_.begin(), values_.end(), entries.begin(), entries.end(), same)) {
         return;
     }
-    values_ = entries;
+    values_.assign(entries.begin(), entries.end());
+    values_.reserve(values_.size() + spareKeys);
     dirty_ = true;
+    entriesStale_ = true;
 }
 
 const std::map<std::string, int>& PreferenceStore::entries() const
 {
-    return values_;
+    if (entriesStale_) {
+        entries_ = std::map<std::string, int>(values_.begin(), values_.end());
+        entriesStale_ = false;
+    }
+    return entries_;
 }
 
 void PreferenceStore::load()
@@ -172,10 +218,11 @@ void PreferenceStore::load()
         return;
     }
 
+    // The document's object is sorted by key, as the store is.
     std::vector<std::string> skipped;
     for (const auto& [key, value] : document.items()) {
         if (const auto number = asInt32(value)) {
-            values_[key] = *number;
+            values_.emplace_back(key, *number);
         } else {
             skipped.push_back(quoted(key));
         }
@@ -191,15 +238,8 @@ bool PreferenceStore::flushIfChanged()
     if (!dirty_) {
         return false;
     }
-    nlohmann::json document = nlohmann::json::object();
-    for (const auto& [key, value] : values_) {
-        document[key] = value;
-    }
-    // The JSON object keeps its keys sorted, so equal stores give byte-equal files.
-    std::string bytes = document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-    bytes.push_back('\n');
-
-    if (const auto error = writeFile(bytes)) {
+    writeText();
+    if (const auto error = writeFile(text_)) {
         reportFlushFailure(*error);
         return false;
     }
@@ -211,9 +251,30 @@ bool PreferenceStore::flushIfChanged()
     return true;
 }
 
-std::optional<std::string> PreferenceStore::writeFile(const std::string& bytes) const
+// The text the JSON library writes for the store as an object indented by two, and a newline. The
+// entries are sorted, so equal stores give byte-equal files.
+void PreferenceStore::writeText()
 {
-    const auto tmp = withSuffix(file_, ".tmp");
+    text_.clear();
+    if (values_.empty()) {
+        text_ += "{}\n";
+        return;
+    }
+    text_ += "{\n";
+    for (std::size_t i = 0; i < values_.size(); ++i) {
+        text_ += i == 0 ? "  " : ",\n  ";
+        appendQuoted(text_, values_[i].first);
+        text_ += ": ";
+        char digits[16];
+        const auto written = std::to_chars(std::begin(digits), std::end(digits), values_[i].second);
+        text_.append(digits, written.ptr);
+    }
+    text_ += "\n}\n";
+}
+
+std::optional<std::string> PreferenceStore::writeFile(std::string_view bytes) const
+{
+    const auto& tmp = tmpFile_;
     // A leftover from a crash (or anything else in the way) goes first, so the new file is ours,
     // made fresh with the owner-only mode, and never written through a link.
     if (::unlink(tmp.c_str()) != 0 && errno != ENOENT && errno != EISDIR && errno != EPERM) {
@@ -251,8 +312,7 @@ std::optional<std::string> PreferenceStore::writeFile(const std::string& bytes) 
         return message;
     }
     // The rename lives in the folder; sync it too so the new name survives a power cut.
-    const auto parent = file_.parent_path();
-    const auto folder = parent.empty() ? std::filesystem::path(".") : parent;
+    const auto& folder = folder_;
     FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir.valid()) {
         return systemError("cannot open for syncing the folder", folder);

@@ -6,6 +6,9 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -22,17 +25,18 @@ public:
     PreferenceStore& operator=(const PreferenceStore&) = delete;
 
     /// The integer stored under `key`, or `defaultValue` when the key is missing.
-    int getInt(const std::string& key, int defaultValue = 0) const;
+    int getInt(std::string_view key, int defaultValue = 0) const;
 
     /// Stores `value` under `key`, replacing any earlier value. Only marks the store changed when
     /// the stored value actually differs; the file is written by the next flushIfChanged().
-    void setInt(const std::string& key, int value);
+    void setInt(std::string_view key, int value);
 
     /// Called by the engine at the end of every frame and at quit. When something changed since the
     /// last successful flush, writes the whole store to `<file>.tmp` (mode 0600), syncs it, renames
     /// it over `file` and syncs the folder; returns true when it wrote. A failure is logged (once per
     /// run of failures, not an exception), leaves the old file as it was and keeps the store changed
-    /// so that the next call retries; the first success after failures says so in the log.
+    /// so that the next call retries; the first success after failures says so in the log. A store
+    /// of the game's keys writes without allocating: the text is made in a buffer the store keeps.
     bool flushIfChanged();
     /// Whether something changed since the last successful flush.
     bool changed() const { return dirty_; }
@@ -45,13 +49,24 @@ public:
     const std::map<std::string, int>& entries() const;
 
 private:
+    using Entry = std::pair<std::string, int>;
+
     void load();
-    std::optional<std::string> writeFile(const std::string& bytes) const;
+    std::vector<Entry>::const_iterator find(std::string_view key) const;
+    void writeText();
+    std::optional<std::string> writeFile(std::string_view bytes) const;
     void reportFlushFailure(const std::string& message);
 
     std::filesystem::path file_;
+    std::filesystem::path tmpFile_;  // `<file>.tmp`, where each flush writes first
+    std::filesystem::path folder_;   // the folder synced after the rename
     Log& log_;
-    std::map<std::string, int> values_;
+    // Sorted by key, with room for keys the game stores for the first time while it plays (a
+    // coin's balance on a fresh install), so storing one does not go to the heap mid-level.
+    std::vector<Entry> values_;
+    mutable std::map<std::string, int> entries_;  // what entries() hands out, remade when stale
+    mutable bool entriesStale_ = true;
+    std::string text_;  // the file's text, made again in place at each flush
     bool dirty_ = false;
     // Whether the last flush failed and was logged: a folder that stays unwritable or a disk that
     // stays full must not fill the log with a line every frame while the store retries.

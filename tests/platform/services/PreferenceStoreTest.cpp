@@ -115,6 +115,39 @@ TEST_F(PreferenceStoreTest, FileIsAJsonObjectWithSortedKeys)
     EXPECT_LT(text.find("\"a\""), text.find("\"b\""));
 }
 
+// The store writes its file itself; it must be the JSON library's text for the same object, for keys
+// of every kind, so files stay byte-equal with those of earlier builds and read back exactly.
+TEST_F(PreferenceStoreTest, FileTextIsTheJsonLibrarysForKeysOfEveryKind)
+{
+    const std::map<std::string, int> entries{
+        {"GetCoins", 250},
+        {"", 1},
+        {"with \"quote\"", -2},
+        {"back\\slash", INT_MIN},
+        {"line\nbreak\tand\x01" "control", INT_MAX},
+        {"caf\xc3\xa9", 0},
+        {"not utf-8 \xff\xfe", 7},
+        {"delete \x7f", 8},
+    };
+    const auto libraryText = [](const std::map<std::string, int>& values) {
+        return nlohmann::json(values).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    };
+    PreferenceStore store(file, log);
+    store.replaceAll(entries);
+    ASSERT_TRUE(store.flushIfChanged());
+    EXPECT_EQ(readFile(file), libraryText(entries));
+    store.setInt("GetCoins", 251);
+    ASSERT_TRUE(store.flushIfChanged());
+    std::map<std::string, int> changed = entries;
+    changed["GetCoins"] = 251;
+    EXPECT_EQ(readFile(file), libraryText(changed)) << "a flush writes the whole text afresh";
+
+    store.replaceAll({});
+    ASSERT_TRUE(store.flushIfChanged());
+    EXPECT_EQ(readFile(file), "{}\n");
+    EXPECT_TRUE(lines.empty());
+}
+
 TEST_F(PreferenceStoreTest, FailedFlushKeepsTheOldFileAndRetriesLater)
 {
     PreferenceStore store(file, log);
