@@ -17,13 +17,13 @@ bool Component::isActiveAndEnabled() const { return enabled_ && object_->activeI
 
 bool Component::destroyRequested() const { return destroyRequested_ || object_->destroyRequested(); }
 
-void Component::startSequence(Sequence sequence, std::string name) {
+void Component::startSequence(Sequence sequence, std::string_view name) {
   if (!object_->activeInHierarchy()) {
     engine().log().write(
         fmt::format("Sequence {} could not start: \"{}\" is inactive", name.empty() ? "?" : name, object_->name()));
     return;
   }
-  engine().scheduler().start(*this, std::move(sequence), std::move(name));
+  engine().scheduler().start(*this, std::move(sequence), name);
 }
 
 bool Component::startSequence(std::string_view name, const Arg& arg) {
@@ -39,7 +39,7 @@ bool Component::startSequence(std::string_view name, const Arg& arg) {
     return false;
   }
   const bool active = object_->activeInHierarchy();
-  startSequence(info->make(*this, fitted), std::string(name));  // on an inactive object: refused, logged
+  startSequence(info->make(*this, fitted), info->name);  // on an inactive object: refused, logged
   return active;
 }
 

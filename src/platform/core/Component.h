@@ -2,11 +2,14 @@
 // sequences and delayed calls it hosts.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
+#include "platform/base/BlockCache.h"
 #include "platform/base/Handle.h"
 #include "platform/core/Arg.h"
 #include "platform/core/Sequence.h"
@@ -42,6 +45,15 @@ public:
   Component() = default;
   ~Component() override = default;
 
+  /// Components are made from the block cache, so one added while the game plays (a tween replaced
+  /// each time a panel shows) takes the memory of one destroyed before it.
+  static void* operator new(std::size_t size) { return BlockCache::allocate(size); }
+  static void operator delete(void* component, std::size_t size) noexcept { BlockCache::release(component, size); }
+  static void* operator new(std::size_t size, std::align_val_t alignment) { return ::operator new(size, alignment); }
+  static void operator delete(void* component, std::size_t size, std::align_val_t alignment) noexcept {
+    ::operator delete(component, size, alignment);
+  }
+
   Object& object() const { return *object_; }
   Transform& transform() const;
   Engine& engine() const;
@@ -64,7 +76,7 @@ public:
   /// Hosts `sequence` on this component and runs it at once up to its first wait. It ends when the
   /// sequence returns, or when this object is deactivated or destroyed. On an inactive object it is
   /// not started (and a log line says so). `name` is for diagnostics and `stopSequence`.
-  void startSequence(Sequence sequence, std::string name = {});
+  void startSequence(Sequence sequence, std::string_view name = {});
   /// Starts the registered sequence `name` of this type with an optional argument; false (and a
   /// log line) when the type has no such sequence, the argument does not fit or the object is
   /// inactive.

@@ -16,6 +16,7 @@ constexpr const char* objectType = "Object";
 
 /// Calls a binding that targets the object itself.
 void invokeOnObject(Object& target, const std::string& operation, const Arg& arg) {
+  // `operation` lives in the binding, which the activation's hooks may change: it is read first.
   if (operation == "SetActive" && std::holds_alternative<bool>(arg)) target.setActive(std::get<bool>(arg));
 }
 
@@ -57,7 +58,9 @@ void Event::invoke(const Arg& arg) const { call(&arg); }
 void Event::call(const Arg* override) const {
   const std::size_t count = bindings.size();
   for (std::size_t i = 0; i < count && i < bindings.size(); ++i) {
-    const EventBinding b = bindings[i];  // a callback may change this event's list
+    // A callback may change this event's list, and with it the binding: whatever the call needs is
+    // read from the binding first, and the binding is not looked at once the call is made.
+    const EventBinding& b = bindings[i];
     Object* target = b.target.get();
     if (!target) continue;
     Arg arg = override ? *override : b.arg;
@@ -75,8 +78,8 @@ void Event::call(const Arg* override) const {
     Component* component = type ? target->getComponent(*type) : nullptr;
     // A name that is no operation may be a sequence the scene starts by name; the component says
     // in its log line if it cannot (an inactive object, an argument that does not fit).
-    if (!op && component && type->sequence(b.operation)) {
-      component->startSequence(b.operation, arg);
+    if (const SequenceInfo* sequence = !op && component ? type->sequence(b.operation) : nullptr) {
+      component->startSequence(sequence->name, arg);
       continue;
     }
     if (!op || !component) {

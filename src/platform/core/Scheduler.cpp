@@ -37,6 +37,16 @@ void sortByOrder(std::vector<E>& due) {
 }
 }  // namespace
 
+namespace {
+// Room made at once for this many tasks running together: more than a level keeps going.
+constexpr std::size_t initialSlots = 64;
+}  // namespace
+
+Scheduler::Scheduler(const Time& time, Log& log) : time_(time), log_(log) {
+  tasks_.reserve(initialSlots);
+  makeRoom();
+}
+
 Scheduler::~Scheduler() {
   for (Task& t : tasks_)
     if (t.handle) t.handle.destroy();
@@ -51,7 +61,9 @@ std::uint32_t Scheduler::take(Component& host) {
     free_.pop_back();
   } else {
     slot = static_cast<std::uint32_t>(tasks_.size());
+    const std::size_t room = tasks_.capacity();
     tasks_.emplace_back();
+    if (tasks_.capacity() != room) makeRoom();
     state_.push_back(0);
   }
   Task& t = tasks_[slot];
@@ -64,6 +76,15 @@ std::uint32_t Scheduler::take(Component& host) {
   if (host.tasks_ != none) tasks_[host.tasks_].prevOfHost = slot;
   host.tasks_ = slot;
   return slot;
+}
+
+void Scheduler::makeRoom() {
+  const std::size_t slots = tasks_.capacity();
+  state_.reserve(slots);
+  free_.reserve(slots);
+  for (std::vector<Entry>* list : {&nextFrame_, &fresh_, &waiting_, &freshDue_, &timersDue_, &merged_, &dueCalls_, &kept_})
+    list->reserve(slots);
+  for (std::vector<Timer>* heap : {&scaled_, &real_, &early_}) heap->reserve(slots);
 }
 
 void Scheduler::unlink(std::uint32_t slot) {
@@ -100,12 +121,12 @@ void Scheduler::forEachOf(const Component& host, Fn&& fn) {
 
 // ---- sequences ----
 
-void Scheduler::start(Component& host, Sequence sequence, std::string name) {
+void Scheduler::start(Component& host, Sequence sequence, std::string_view name) {
   if (!sequence.valid()) return;
   const std::uint32_t slot = take(host);
   Task& t = tasks_[slot];
   t.handle = sequence.release();
-  t.name = std::move(name);
+  t.name.assign(name);  // into the slot's own string, which keeps its room
   ++liveSequences_;
   const Sequence::Handle handle = t.handle;
   state_[slot] = Running;

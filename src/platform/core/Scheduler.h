@@ -29,13 +29,13 @@ struct OperationInfo;
 /// resumes in it, and what was started since (or whose time came) is merged in.
 class Scheduler {
 public:
-  Scheduler(const Time& time, Log& log) : time_(time), log_(log) {}
+  Scheduler(const Time& time, Log& log);
   ~Scheduler();
   Scheduler(const Scheduler&) = delete;
   Scheduler& operator=(const Scheduler&) = delete;
 
   /// Hosts `sequence` on `host` and runs it at once up to its first wait.
-  void start(Component& host, Sequence sequence, std::string name);
+  void start(Component& host, Sequence sequence, std::string_view name);
   /// Resumes every sequence whose wait is over and makes every delayed call that is due.
   void resumeDue() {
     if (!nextFrame_.empty() || !fresh_.empty() || !scaled_.empty() || !real_.empty()) resumeWaiting();
@@ -95,6 +95,9 @@ private:
 
   void resumeWaiting();
   std::uint32_t take(Component& host);
+  /// Gives every list of tasks room for as many tasks as there are slots, so that only a new slot
+  /// can allocate: the queues, the free list and the frame's scratch never grow on their own.
+  void makeRoom();
   void release(std::uint32_t slot);
   void unlink(std::uint32_t slot);
   /// Queues a sequence that has just suspended, or ends it; `fresh` after its first run (see

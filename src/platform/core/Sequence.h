@@ -13,8 +13,11 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <utility>
+
+#include "platform/base/BlockCache.h"
 
 namespace platform {
 
@@ -29,6 +32,11 @@ public:
     WaitKind wait = WaitKind::None;
     double seconds = 0.0;
     std::exception_ptr error;
+
+    // Frames come from the block cache: a sequence started in play (a coin label's timer) takes the
+    // frame of one that ended.
+    static void* operator new(std::size_t size) { return BlockCache::allocate(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { BlockCache::release(frame, size); }
 
     Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
