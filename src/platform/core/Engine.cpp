@@ -34,6 +34,11 @@ Engine::Engine(EngineConfig config)
   analytics_ = std::make_unique<Analytics>(dataDir_ / "analytics.jsonl", log_);
   urls_ = std::make_unique<UrlOpener>(log_, signals_.urlOpened);
   time_.start(clock_->now());
+  // Room for what a frame of play queues, so that a coin label shown or a tween replaced in the
+  // middle of a level does not grow them.
+  for (auto* queue : {&pendingStart_, &componentDestroyQueue_}) queue->reserve(64);
+  destroyQueue_.reserve(64);
+  activationStack_.reserve(256);
   time_.onTimeScaleChanged = [this](double scale) { signals_.timeScaleChanged.notify(scale); };
 }
 
@@ -180,6 +185,7 @@ void Engine::applySceneLoad() {
   scenes_.setActive(index);
   signals_.sceneLoaded.notify(scenes_.activeName(), index);
   commit(staged);
+  index_.makeRoom();
 }
 
 void Engine::commit(StagedObjects& staged) {
@@ -279,9 +285,15 @@ void Engine::propagateActive(Object& object, bool parentActive) {
   ++structureVersion_;
   if (!now) scheduler_.stopSequencesOf(object);
   for (std::size_t i = 0; i < object.components_.size(); ++i) refreshComponent(*object.components_[i]);
-  const std::vector<Object*> children = object.children_;  // a hook may reparent
-  for (Object* child : children)
+  // A hook may reparent: the children are taken as they are now.
+  const std::size_t first = activationStack_.size();
+  activationStack_.insert(activationStack_.end(), object.children_.begin(), object.children_.end());
+  const std::size_t last = activationStack_.size();
+  for (std::size_t i = first; i < last; ++i) {
+    Object* child = activationStack_[i];
     if (child->parent_ == &object) propagateActive(*child, object.activeInHierarchy_);
+  }
+  activationStack_.resize(first);
 }
 
 void Engine::refreshComponent(Component& c) {

@@ -341,6 +341,9 @@ private:
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<Object>> destroyQueue_;
   std::vector<Ref<Component>> componentDestroyQueue_;
+  // The children of the objects being (de)activated, as they were when each one's turn came: a
+  // stack that each level of the walk takes a stretch of, kept so that showing a panel allocates nothing.
+  std::vector<Object*> activationStack_;
   struct DelayedDestroy {
     Ref<Object> object;
     double at;

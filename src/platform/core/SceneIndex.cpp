@@ -123,6 +123,11 @@ void SceneIndex::ofClass(std::type_index query, bool (*isA)(const Component&), s
   for (const Member& m : merged_) out.push_back(m.component);
 }
 
+void SceneIndex::makeRoom() {
+  constexpr std::size_t spareMembers = 8;
+  for (const auto& list : classLists_) list->members.reserve(list->members.size() + spareMembers);
+}
+
 // ---- sweeping ----
 
 void SceneIndex::compact() {

@@ -49,6 +49,10 @@ public:
   /// from it") and must always come with the same `isA`.
   void ofClass(std::type_index query, bool (*isA)(const Component&), std::vector<Component*>& out) const;
 
+  /// Gives every class room for a few more members, so that a component added while the game plays
+  /// (a tween replaced each time its panel shows) finds room. Done once a scene is loaded.
+  void makeRoom();
+
   /// True when entries were blanked since the last sweep.
   bool dirty() const { return dirty_; }
   /// Sweeps the blanks out of every list.
