@@ -6,15 +6,18 @@
 
 namespace platform {
 
+Log::Log()
+{
+    startupLines_.reserve(maxStartupLines);
+}
+
 void Log::write(std::string_view line)
 {
     if (echo_) {
         // One write per line, so lines from several processes sharing a terminal do not interleave.
-        std::string text;
-        text.reserve(line.size() + 1);
-        text.append(line);
-        text.push_back('\n');
-        std::fwrite(text.data(), 1, text.size(), stderr);
+        echoLine_.assign(line);
+        echoLine_.push_back('\n');
+        std::fwrite(echoLine_.data(), 1, echoLine_.size(), stderr);
         std::fflush(stderr);
     }
     if (!everListened_ && !echo_) {

@@ -16,6 +16,8 @@ class Log {
 public:
     using Listener = std::function<void(std::string_view)>;
 
+    Log();
+
     /// Writes one line: echoes `line` and a newline to stderr when echo is on, then calls every
     /// listener in the order added. The view is only valid during the call.
     void write(std::string_view line);
@@ -42,7 +44,8 @@ private:
     // Until a listener is attached, the lines nobody heard (a scripted run attaches its driver only
     // once the engine is made, after the preference file was read).
     bool everListened_ = false;
-    std::vector<std::string> startupLines_;
+    std::vector<std::string> startupLines_;  // with room for maxStartupLines from the start
+    std::string echoLine_;  // the line and its newline, made in place for the one write
     std::size_t droppedStartupLines_ = 0;
 };
 
