@@ -24,11 +24,24 @@ void Animator::fit() {
   while (playing_.size() < layers.size()) {
     Playing p;
     p.current = layers[playing_.size()].defaultState;
+    p.clips.reserve(clipsMade_);
     playing_.push_back(std::move(p));
   }
   playing_.resize(layers.size());
   currentNames_.resize(layers.size());
-  for (std::size_t i = 0; i < layers.size(); ++i) currentNames_[i] = playing_[i].current;
+  enteredStates_.resize(layers.size());
+  for (std::size_t i = 0; i < layers.size(); ++i) {
+    currentNames_[i] = playing_[i].current;
+    enteredStates_[i].resize(layers[i].states.size());
+  }
+}
+
+void Animator::makeRoomForClips() {
+  const auto room = [n = clipsMade_](std::vector<AnimatorClip>& clips) {
+    if (clips.capacity() < n) clips.reserve(2 * n);
+  };
+  room(spareClips_);
+  for (Playing& p : playing_) room(p.clips);
 }
 
 bool Animator::check(int layer, std::string_view state, const char* what) {
@@ -49,14 +62,22 @@ void Animator::enter(int layer, const AnimatorState& state, float duration) {
   p.entered = true;
   // An open layer's states carry no names of their own; the name played is the one to report.
   const std::string& name = state.name.empty() ? (p.next.empty() ? p.current : p.next) : state.name;
-  auto& entered = enteredStates_[layer];
-  const bool first = !entered.contains(name);
-  if (first) entered.emplace(name);
+  // Only a listed state has curves a clip may refuse; it keeps its mark by its place in the list.
+  const std::vector<AnimatorState>& states = layers[static_cast<std::size_t>(layer)].states;
+  bool first = false;
+  if (&state >= states.data() && &state < states.data() + states.size()) {
+    std::vector<bool>::reference mark = enteredStates_[static_cast<std::size_t>(layer)][static_cast<std::size_t>(&state - states.data())];
+    first = !mark;
+    mark = true;
+  }
   std::vector<std::string> refused;
   AnimatorClip clip;
   if (!spareClips_.empty()) {
     clip = std::move(spareClips_.back());
     spareClips_.pop_back();
+  } else {
+    ++clipsMade_;
+    makeRoomForClips();
   }
   clip.start(engine().types(), state.curves, duration, first ? &refused : nullptr);
   for (AnimatorClip& earlier : p.clips) earlier.handOver(clip);
@@ -75,11 +96,13 @@ void Animator::retireFinished(std::vector<AnimatorClip>& clips) {
 
 void Animator::Play(std::string_view state, int layer) {
   if (!check(layer, state, "Play")) return;
+  // The layer starts over in `state`; its moves run on, and its names keep their room.
   Playing& p = playing_[static_cast<std::size_t>(layer)];
-  std::vector<AnimatorClip> running = std::move(p.clips);
-  p = Playing{};
-  p.clips = std::move(running);
-  p.current = std::string(state);
+  p.current.assign(state);
+  p.time = 0;
+  p.next.clear();
+  p.blend = p.blendLength = 0;
+  p.entered = false;
   fit();
   const AnimatorState& s = *findState(layer, state);
   enter(layer, s, s.length);
@@ -90,7 +113,7 @@ void Animator::CrossFade(std::string_view state, float normalizedTime, int layer
   if (!check(layer, state, "CrossFade")) return;
   Playing& p = playing_[static_cast<std::size_t>(layer)];
   const AnimatorState& s = *findState(layer, state);
-  p.next = std::string(state);
+  p.next.assign(state);
   p.blend = 0;
   p.blendLength = normalizedTime * s.length;
   enter(layer, s, p.blendLength);
@@ -187,7 +210,7 @@ void Animator::advance(double dt) {
     p.blend += step;
     if (p.blend >= p.blendLength) {
       // The blend started with the new state at its beginning, so it has run as long as the blend.
-      p.current = std::move(p.next);
+      p.current.swap(p.next);
       p.time = p.blend;
       p.next.clear();
       p.blend = p.blendLength = 0;

@@ -142,13 +142,18 @@ private:
   void fit();
   void enter(int layer, const AnimatorState& state, float duration);
   void retireFinished(std::vector<AnimatorClip>& clips);
+  /// Gives the spare clips and every layer's running clips room for all the clips made so far.
+  void makeRoomForClips();
 
   std::vector<Playing> playing_;
   std::vector<std::string> currentNames_;  // mirrors the layers' current states for dumps
   std::map<std::string, bool, std::less<>> bools_;
   std::map<std::string, float, std::less<>> floats_;
-  std::map<int, std::set<std::string, std::less<>>> enteredStates_;  // per layer, the states entered at least once
+  std::vector<std::vector<bool>> enteredStates_;  // per layer and state: entered at least once
   std::vector<AnimatorClip> spareClips_;  // finished clips, whose storage the next state entered takes
+  // Clips made so far; every list of clips has room for them all, so a clip that moves from one list
+  // to another (finished, or taken up by the next state) never allocates.
+  std::size_t clipsMade_ = 0;
   std::set<std::pair<int, std::string>> refusedTransitions_;  // (layer, state) logged as missing
 };
 
