@@ -19,6 +19,13 @@ namespace {
 constexpr unsigned smallestClass = 5;
 constexpr unsigned largestClass = 16;
 constexpr std::uint32_t direct = 0xffffffffu;
+// The first pairs of the program's first level find nothing freed yet: the lists up to 4 KB start
+// with 16 KB of blocks each (the small blocks, asked for most, by the hundred), so those pairs do
+// not go to the system heap in the middle of play either.
+constexpr unsigned largestStocked = 12;
+constexpr std::size_t stockedBytes = 16 * 1024;
+// The header in front of a block of the lists: the system heap's 16-byte alignment carries over.
+constexpr std::size_t listOffset = 16;
 
 // Each block starts with a header of `offset` bytes (at least 16, so the system heap's 16-byte
 // alignment carries over); its last 8 bytes say which list the block returns to and how far the
@@ -44,6 +51,15 @@ Lists& lists() {
 
 Tag& tagOf(void* user) { return *reinterpret_cast<Tag*>(static_cast<char*>(user) - sizeof(Tag)); }
 
+// A new block of class `cls` from the system heap.
+void* makeBlock(unsigned cls) {
+  char* raw = static_cast<char*>(std::malloc(listOffset + (std::size_t{1} << cls)));
+  if (!raw) throw std::bad_alloc();
+  void* user = raw + listOffset;
+  tagOf(user) = {cls, static_cast<std::uint32_t>(listOffset)};
+  return user;
+}
+
 void* bulletAllocate(std::size_t size, int alignment) { return BulletHeap::allocate(size, alignment); }
 void bulletRelease(void* block) { BulletHeap::release(block); }
 
@@ -52,6 +68,8 @@ void bulletRelease(void* block) { BulletHeap::release(block); }
 void BulletHeap::install() {
   static const bool installed = [] {
     btAlignedAllocSetCustomAligned(&bulletAllocate, &bulletRelease);
+    for (unsigned cls = smallestClass; cls <= largestStocked; ++cls)
+      for (std::size_t i = 0; i < (stockedBytes >> cls); ++i) release(makeBlock(cls));
     return true;
   }();
   (void)installed;
@@ -71,11 +89,7 @@ void* BulletHeap::allocate(std::size_t size, int alignment) {
         return b;
       }
     }
-    char* raw = static_cast<char*>(std::malloc(offset + (std::size_t{1} << cls)));
-    if (!raw) throw std::bad_alloc();
-    void* user = raw + offset;
-    tagOf(user) = {cls, static_cast<std::uint32_t>(offset)};
-    return user;
+    return makeBlock(cls);
   }
   char* raw = static_cast<char*>(std::aligned_alloc(align, offset + ((need + align - 1) / align) * align));
   if (!raw) throw std::bad_alloc();

@@ -179,6 +179,34 @@ struct LayerFilter final : btOverlapFilterCallback {
   }
 };
 
+// ---- the records of a step's events ----
+
+// One side of a contact as its events tell it.
+struct PhysicsWorld::SideInfo {
+  std::uint64_t serial = 0;
+  Object* receiver = nullptr;   // the object that hears about the contact (body or static collider)
+  Object* collider = nullptr;   // the collider's own object
+  Object* bodyObject = nullptr; // the body's object, null for static
+  Vec3 velocity{0, 0, 0}, angular{0, 0, 0}, com{0, 0, 0};
+  bool trigger = false;
+  std::uint64_t colliderSerial = 0;
+};
+
+// A contact that began in this step: both sides and the points, as seen from `a`.
+struct PhysicsWorld::TouchPair {
+  PairKey key;
+  SideInfo a, b;
+  std::vector<ContactPoint> points;
+};
+
+// An event of the step, delivered once the step's lists are complete.
+struct PhysicsWorld::Pending {
+  bool contact = false;
+  TriggerPhase phase = TriggerPhase::Enter;
+  Ref<Object> self, other;
+  Collision collision;
+};
+
 // ---- set-up ----
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
@@ -193,6 +221,15 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
   // Static colliders sleep and have their bounds refreshed only when they move (see syncEntry).
   world_->setForceUpdateAllAabbs(false);
+
+  // Room for the pairs and events of a busy step, so that a trigger entered in the middle of a level
+  // (a checkpoint, a coin) finds the step's lists grown already. Lists swapped step by step get the
+  // same room, since either may hold the step's pairs next.
+  constexpr std::size_t stepRoom = 64;
+  for (std::vector<PairKey>* list : {&contactPairs_, &nowTouching_}) list->reserve(stepRoom);
+  for (std::vector<Overlap>* list : {&triggerPairs_, &overlapping_}) list->reserve(stepRoom);
+  touching_.reserve(stepRoom);
+  pending_.reserve(2 * stepRoom);
 
   std::fill(std::begin(collisionMask_), std::end(collisionMask_), allLayers);
   const BuildSettings& build = engine.build();
@@ -719,32 +756,6 @@ void PhysicsWorld::writeBack(float) {
 }
 
 // ---- events ----
-
-// One side of a contact as its events tell it.
-struct PhysicsWorld::SideInfo {
-  std::uint64_t serial = 0;
-  Object* receiver = nullptr;   // the object that hears about the contact (body or static collider)
-  Object* collider = nullptr;   // the collider's own object
-  Object* bodyObject = nullptr; // the body's object, null for static
-  Vec3 velocity{0, 0, 0}, angular{0, 0, 0}, com{0, 0, 0};
-  bool trigger = false;
-  std::uint64_t colliderSerial = 0;
-};
-
-// A contact that began in this step: both sides and the points, as seen from `a`.
-struct PhysicsWorld::TouchPair {
-  PairKey key;
-  SideInfo a, b;
-  std::vector<ContactPoint> points;
-};
-
-// An event of the step, delivered once the step's lists are complete.
-struct PhysicsWorld::Pending {
-  bool contact = false;
-  TriggerPhase phase = TriggerPhase::Enter;
-  Ref<Object> self, other;
-  Collision collision;
-};
 
 void PhysicsWorld::collectEvents() {
   // Everything here lives in lists the world keeps, so a step with nothing new allocates nothing.
