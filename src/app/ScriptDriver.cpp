@@ -153,7 +153,7 @@ const ScriptDriver::CommandSpec ScriptDriver::commands_[] = {
     {"get", &ScriptDriver::get, 2, 3, "get TARGET [Type[.field[.sub...]]]"},
     {"set", &ScriptDriver::set, 4, 4, "set TARGET Type.field VALUE"},
     {"static", &ScriptDriver::staticField, 2, 2, "static Type.field[.sub...]"},
-    {"prefs", &ScriptDriver::prefs, 1, 4, "prefs | prefs get KEY | prefs set KEY VALUE"},
+    {"prefs", &ScriptDriver::prefs, 1, 4, "prefs | prefs get KEY | prefs set KEY VALUE | prefs save"},
     {"scene", &ScriptDriver::scene, 1, 1, "scene"},
     {"load", &ScriptDriver::load, 2, 2, "load NAME"},
     {"trigger", &ScriptDriver::trigger, 4, 4, "trigger enter|stay|exit TARGET OTHER"},
@@ -510,7 +510,9 @@ void ScriptDriver::prefs(const Command& c) {
     return reply(c, it == entries.end() ? Json(nullptr) : Json(it->second));
   }
   if (n == 4 && c.words[1] == "set") return store.setInt(c.words[2], parseInt(c.words[3]));
-  fail("usage: prefs | prefs get KEY | prefs set KEY VALUE");
+  // Frames save in the background; this waits until the file holds what is stored now.
+  if (n == 2 && c.words[1] == "save") return static_cast<void>(store.flushIfChanged());
+  fail("usage: prefs | prefs get KEY | prefs set KEY VALUE | prefs save");
 }
 
 void ScriptDriver::scene(const Command& c) {

@@ -175,10 +175,11 @@ TEST(SaveDurability, KilledAtRandomMomentsTheStoreOpensWholeAndKeepsEveryFlushed
     });
     int sent = durable;
     while (true) {
-      // Three keys in one frame, and a reply that comes only after the frame's flush has finished.
+      // Three keys in one frame, whose end hands them to the saving thread; the reply comes only once
+      // that save has finished.
       ++sent;
       const std::string lines = fmt::format("prefs set Counter {0}\nprefs set Echo {0}\nprefs set Negated {1}\n"
-                                            "prefs set Seed 7\nframes 1\nprefs get Counter\n",
+                                            "prefs set Seed 7\nframes 1\nprefs save\nprefs get Counter\n",
                                             sent, -sent);
       if (!game.send(lines)) break;
       bool acknowledged = false;

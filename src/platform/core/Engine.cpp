@@ -134,7 +134,7 @@ void Engine::endFrame() {
   }
 
   if (!destroyQueue_.empty() || !componentDestroyQueue_.empty() || listsDirty_ || index_.dirty()) destroyQueued();
-  if (prefs_->changed()) prefs_->flushIfChanged();
+  prefs_->saveInBackground();
   signals_.frameEnded.notify();
   if (quitRequested_) quit();
 }

@@ -95,6 +95,20 @@ PreferenceStore::PreferenceStore(std::filesystem::path file, Log& log)
     load();
     values_.reserve(values_.size() + spareKeys);
     text_.reserve(textRoom);
+    handed_.reserve(textRoom);
+}
+
+PreferenceStore::~PreferenceStore()
+{
+    if (!saver_.joinable()) {
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    saver_.join();
 }
 
 std::vector<PreferenceStore::Entry>::const_iterator PreferenceStore::find(std::string_view key) const
@@ -235,20 +249,98 @@ void PreferenceStore::load()
 
 bool PreferenceStore::flushIfChanged()
 {
+    finishSaving();
     if (!dirty_) {
         return false;
     }
+    dirty_ = false;
     writeText();
-    if (const auto error = writeFile(text_)) {
-        reportFlushFailure(*error);
-        return false;
+    std::optional<std::string> error = writeFile(text_);
+    const bool wrote = !error;
+    takeResult(error);
+    return wrote;
+}
+
+void PreferenceStore::saveInBackground()
+{
+    if (saving_) {
+        std::optional<std::string> error;
+        {
+            std::lock_guard lock(mutex_);
+            if (!saved_) {
+                return; // still writing: what changed meanwhile waits for a later frame
+            }
+            saved_ = false;
+            error.swap(saveError_);
+        }
+        saving_ = false;
+        takeResult(error);
+    }
+    if (!dirty_) {
+        return;
+    }
+    if (!saver_.joinable()) {
+        saver_ = std::thread([this] { saverLoop(); });
+    }
+    writeText();
+    {
+        // The saver is idle here, so its buffer is free to take: the two trade places and keep
+        // their room.
+        std::lock_guard lock(mutex_);
+        handed_.swap(text_);
+        handedReady_ = true;
     }
     dirty_ = false;
+    saving_ = true;
+    wake_.notify_all();
+}
+
+void PreferenceStore::finishSaving()
+{
+    if (!saving_) {
+        return;
+    }
+    std::optional<std::string> error;
+    {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [this] { return saved_; });
+        saved_ = false;
+        error.swap(saveError_);
+    }
+    saving_ = false;
+    takeResult(error);
+}
+
+void PreferenceStore::saverLoop()
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return handedReady_ || stopping_; });
+        if (!handedReady_) {
+            return;
+        }
+        handedReady_ = false;
+        // The game's thread leaves `handed_` alone until `saved_` says the write is over.
+        lock.unlock();
+        std::optional<std::string> error = writeFile(handed_);
+        lock.lock();
+        saveError_ = std::move(error);
+        saved_ = true;
+        wake_.notify_all();
+    }
+}
+
+void PreferenceStore::takeResult(std::optional<std::string>& error)
+{
+    if (error) {
+        dirty_ = true; // the next save tries again
+        reportFlushFailure(*error);
+        return;
+    }
     if (failing_) {
         failing_ = false;
         log_.write(fmt::format("Preferences: saved {} again", file_.string()));
     }
-    return true;
 }
 
 // The text the JSON library writes for the store as an object indented by two, and a newline. The

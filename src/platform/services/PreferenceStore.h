@@ -1,12 +1,16 @@
 // The player's persistent store: integers under exact, case-sensitive text keys, kept in one JSON
 // file in the data folder and replaced atomically, so a crash leaves either the old or the new file.
+// The frame hands its saves to a thread of the store's own, so the game never waits for the disk.
 #pragma once
 
+#include <condition_variable>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -23,6 +27,8 @@ public:
     PreferenceStore(std::filesystem::path file, Log& log);
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
+    /// Finishes a save still under way (not one merely asked for since: flushIfChanged() first).
+    ~PreferenceStore();
 
     /// The integer stored under `key`, or `defaultValue` when the key is missing.
     int getInt(std::string_view key, int defaultValue = 0) const;
@@ -31,14 +37,28 @@ public:
     /// the stored value actually differs; the file is written by the next flushIfChanged().
     void setInt(std::string_view key, int value);
 
-    /// Called by the engine at the end of every frame and at quit. When something changed since the
-    /// last successful flush, writes the whole store to `<file>.tmp` (mode 0600), syncs it, renames
-    /// it over `file` and syncs the folder; returns true when it wrote. A failure is logged (once per
-    /// run of failures, not an exception), leaves the old file as it was and keeps the store changed
-    /// so that the next call retries; the first success after failures says so in the log. A store
-    /// of the game's keys writes without allocating: the text is made in a buffer the store keeps.
+    /// Called by the engine at quit (and by tools that want the file now). Waits for a save under
+    /// way (finishSaving()), then, when something changed since, writes the whole store to
+    /// `<file>.tmp` (mode 0600), syncs it, renames it over `file` and syncs the folder; returns true
+    /// when it wrote. A failure is logged (once per run of failures, not an exception), leaves the
+    /// old file as it was and keeps the store changed so that the next save retries; the first
+    /// success after failures says so in the log.
     bool flushIfChanged();
-    /// Whether something changed since the last successful flush.
+
+    /// Called by the engine at the end of every frame. Takes the result of a save that has
+    /// finished (logged as flushIfChanged() does; a failed one leaves the store changed), then, when
+    /// something changed and no save is under way, hands the whole store to the saving thread, which
+    /// writes it as flushIfChanged() does. A frame that changes values while a save is under way has
+    /// them saved at the first frame end after it: saves are never queued behind one another. A
+    /// store of the game's keys hands over without allocating: the text is made in a buffer the
+    /// store keeps, which trades places with the saver's.
+    void saveInBackground();
+
+    /// Waits until the save handed over by saveInBackground(), if any, has finished, and takes its
+    /// result. Afterwards the file holds everything handed over, unless a failure was logged.
+    void finishSaving();
+
+    /// Whether something changed that no save has taken yet.
     bool changed() const { return dirty_; }
 
     /// Makes the store hold exactly `entries`: keys not among them are dropped. Marks the store
@@ -55,7 +75,9 @@ private:
     std::vector<Entry>::const_iterator find(std::string_view key) const;
     void writeText();
     std::optional<std::string> writeFile(std::string_view bytes) const;
+    void takeResult(std::optional<std::string>& error);
     void reportFlushFailure(const std::string& message);
+    void saverLoop();
 
     std::filesystem::path file_;
     std::filesystem::path tmpFile_;  // `<file>.tmp`, where each flush writes first
@@ -71,6 +93,18 @@ private:
     // Whether the last flush failed and was logged: a folder that stays unwritable or a disk that
     // stays full must not fill the log with a line every frame while the store retries.
     bool failing_ = false;
+    // A save handed over whose result is not taken yet (read and written on the game's thread only).
+    bool saving_ = false;
+
+    // The saving thread, started by the first saveInBackground(); the fields below it share mutex_.
+    std::thread saver_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::string handed_;                    // the text the saver writes; trades places with text_
+    bool handedReady_ = false;              // `handed_` holds a text the saver has not written yet
+    bool saved_ = false;                    // the saver finished writing `handed_`
+    std::optional<std::string> saveError_;  // and this went wrong
+    bool stopping_ = false;
 };
 
 } // namespace platform

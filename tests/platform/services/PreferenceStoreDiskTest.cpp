@@ -97,8 +97,10 @@ public:
         run_.frames(frames);
     }
     int inMemory() { return run_.engine().prefs().getInt("GetCoins", -1); }
+    // What the file holds once the save the last frame handed over has finished.
     int onDisk()
     {
+        run_.engine().prefs().finishSaving();
         Log quiet;
         quiet.setEchoToStderr(false);
         return PreferenceStore(file_, quiet).getInt("GetCoins", -1);
@@ -146,10 +148,10 @@ TEST_P(PreferenceStoreDiskTest, TheGameGoesOnSaysSoOnceAndSavesAtTheNextChance)
     c.breakDisk(disk, data);
     for (int frame = 0; frame < 30; ++frame) {
         game.play(200 + frame);
+        ASSERT_EQ(game.onDisk(), 100) << "the old file is left whole";
     }
     EXPECT_EQ(game.linesWith("could not save"), 1) << "one line for the whole run of failures";
     EXPECT_EQ(game.inMemory(), 229) << "the game goes on with the values it has";
-    EXPECT_EQ(game.onDisk(), 100) << "the old file is left whole";
 
     c.mendDisk(disk, data);
     game.play(229);  // nothing new: the store is still changed since the last save

@@ -182,6 +182,60 @@ TEST_F(PreferenceStoreTest, FailedFlushKeepsTheOldFileAndRetriesLater)
     EXPECT_EQ(lines.size(), 3u);
 }
 
+// The frames' saves: handed to the saving thread, one at a time, failures reported as a flush's.
+TEST_F(PreferenceStoreTest, BackgroundSavesReachTheFileOneAtATimeAndRetryAfterAFailure)
+{
+    PreferenceStore store(file, log);
+    store.setInt("GetCoins", 1);
+    store.saveInBackground();
+    EXPECT_FALSE(store.changed()) << "handed over";
+    store.setInt("GetCoins", 2);
+    store.saveInBackground();  // while the first save may still be under way
+    store.finishSaving();
+    const int first = PreferenceStore(file, log).getInt("GetCoins");
+    EXPECT_TRUE(first == 1 || first == 2) << first;
+    EXPECT_EQ(store.changed(), first == 1) << "a change made while saving waits for the next save";
+    store.saveInBackground();
+    store.finishSaving();
+    EXPECT_EQ(PreferenceStore(file, log).getInt("GetCoins"), 2);
+    EXPECT_FALSE(store.changed());
+
+    std::filesystem::create_directory(tmpFile);
+    writeFile(tmpFile / "blocker", "x");
+    store.setInt("GetCoins", 3);
+    store.saveInBackground();
+    store.finishSaving();
+    EXPECT_TRUE(store.changed()) << "a failed save leaves the store changed";
+    store.saveInBackground();
+    store.finishSaving();
+    EXPECT_EQ(PreferenceStore(file, log).getInt("GetCoins"), 2);
+    ASSERT_EQ(lines.size(), 1u) << "a failure that persists is reported once";
+    EXPECT_NE(lines[0].find("could not save"), std::string::npos) << lines[0];
+
+    std::filesystem::remove_all(tmpFile);
+    store.saveInBackground();
+    store.finishSaving();
+    EXPECT_FALSE(store.changed());
+    EXPECT_EQ(PreferenceStore(file, log).getInt("GetCoins"), 3);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "Preferences: saved " + file.string() + " again");
+
+    // A save handed over and never waited for is finished when the store goes.
+    {
+        PreferenceStore leaving(file, log);
+        leaving.setInt("GetCoins", 4);
+        leaving.saveInBackground();
+    }
+    EXPECT_EQ(PreferenceStore(file, log).getInt("GetCoins"), 4);
+    // And a flush waits for the save under way before writing what changed since.
+    store.setInt("Level", 5);
+    store.saveInBackground();
+    store.setInt("Level", 6);
+    EXPECT_TRUE(store.flushIfChanged());
+    EXPECT_EQ(PreferenceStore(file, log).getInt("Level"), 6);
+    EXPECT_FALSE(std::filesystem::exists(tmpFile));
+}
+
 TEST_F(PreferenceStoreTest, FlushIntoAMissingFolderIsALogLineNotAnException)
 {
     PreferenceStore store(dir / "missing" / "preferences.json", log);
