@@ -20,6 +20,15 @@ void WheelDust::resolve() {
 
 void WheelDust::onStart() { resolve(); }
 
+const MeshRenderer* WheelDust::groundMesh(const Object& ground) {
+  if (&ground != meshOf_ || meshAt_ != engine().structureVersion()) {
+    meshOf_ = &ground;
+    mesh_ = ground.getComponent<MeshRenderer>();
+    meshAt_ = engine().structureVersion();
+  }
+  return mesh_;
+}
+
 void WheelDust::onLateFrame() {
   if (!resolved_) resolve();
   ParticleEmitter* e = emitter.get();
@@ -37,7 +46,7 @@ void WheelDust::onLateFrame() {
   e->rate = std::min(maxRate, speed * ratePerSpeed * boost);
   if (groundTint)
     if (Object* ground = hit.object.get())
-      if (const MeshRenderer* m = ground->getComponent<MeshRenderer>()) {
+      if (const MeshRenderer* m = groundMesh(*ground)) {
         const Color earth = m->sideColor.w > 0 ? m->sideColor : m->color;
         e->tint = Color(glm::mix(Vec3(earth), Vec3(1.0f), 0.35f), 1.0f);
       }

@@ -3,12 +3,16 @@
 // (and more still while it drives), in the colour of the earth under it.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/base/Handle.h"
 #include "platform/core/Component.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace platform {
 
+class MeshRenderer;
+class Object;
 class ParticleEmitter;
 class WheelCollider;
 
@@ -38,7 +42,13 @@ public:
 
 private:
   void resolve();
+  // The mesh of the ground under the wheel, looked up again only when the wheel is on other ground
+  // or the scene's structure changed, not every frame.
+  const MeshRenderer* groundMesh(const Object& ground);
   bool resolved_ = false;
+  const Object* meshOf_ = nullptr;
+  const MeshRenderer* mesh_ = nullptr;
+  std::uint64_t meshAt_ = 0;
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 #include <btBulletCollisionCommon.h>
@@ -79,14 +80,13 @@ bool TerrainCollider::shapeKeyIs(const std::vector<float>& key, std::vector<floa
   constexpr std::size_t headSize = std::size(head);
   if (key.size() != headSize + heights.size() + 3 * points.size()) return false;
   if (!std::equal(std::begin(head), std::end(head), key.begin())) return false;
-  auto at = key.begin() + static_cast<std::ptrdiff_t>(headSize);
-  if (!std::equal(heights.begin(), heights.end(), at)) return false;
-  at += static_cast<std::ptrdiff_t>(heights.size());
-  for (const Vec3& p : points) {
-    if (at[0] != p.x || at[1] != p.y || at[2] != p.z) return false;
-    at += 3;
-  }
-  return true;
+  // Asked at every physics step, of a profile of a thousand heights or more: the floats are compared
+  // as bytes, which a NaN height does not defeat either (a NaN never equals itself).
+  static_assert(sizeof(Vec3) == 3 * sizeof(float));
+  const float* at = key.data() + headSize;
+  if (!heights.empty() && std::memcmp(heights.data(), at, heights.size() * sizeof(float)) != 0) return false;
+  at += heights.size();
+  return points.empty() || std::memcmp(points.data(), at, points.size() * sizeof(Vec3)) == 0;
 }
 
 float TerrainCollider::heightAt(float z) const {

@@ -18,16 +18,26 @@ constexpr float metresPerSecondToKmh = 3.6f;
 float share(float value, float top) { return top > 0.0f ? std::clamp(std::abs(value) / top, 0.0f, 1.0f) : 0.0f; }
 }  // namespace
 
+const EngineSound::Parts& EngineSound::parts() const {
+  if (partsAt_ != engine().structureVersion()) {
+    parts_ = {getComponent<AudioSource>(), getComponent<CarController>(), getComponent<MotorbikeController>(),
+              getComponent<PlaneController>()};
+    partsAt_ = engine().structureVersion();
+  }
+  return parts_;
+}
+
 EngineSound::Load EngineSound::load() const {
   Load l;
   const auto top = [this](float controllerTop) { return topSpeed > 0.0f ? topSpeed : controllerTop; };
-  if (const auto* car = getComponent<CarController>(); car && car->enabled()) {
+  const Parts& p = parts();
+  if (const auto* car = p.car; car && car->enabled()) {
     l.throttle = std::clamp(std::abs(car->throttleInput), 0.0f, 1.0f);
     l.speed = share(car->speed(), top(car->maxSpeed));
-  } else if (const auto* bike = getComponent<MotorbikeController>(); bike && bike->enabled()) {
+  } else if (const auto* bike = p.bike; bike && bike->enabled()) {
     l.throttle = std::clamp(std::max(std::abs(bike->accelForward), std::abs(bike->accelReverse)), 0.0f, 1.0f);
     l.speed = share(bike->speed(), top(bike->maxSpeed));
-  } else if (const auto* plane = getComponent<PlaneController>(); plane && plane->enabled()) {
+  } else if (const auto* plane = p.plane; plane && plane->enabled()) {
     l.throttle = std::clamp(plane->throttle, 0.0f, 1.0f);
     l.speed = share(plane->forwardSpeed() * metresPerSecondToKmh, top(planeTopSpeed));
   }
@@ -55,7 +65,7 @@ float EngineSound::targetVolume(Load l) const {
 }
 
 void EngineSound::onFrame() {
-  AudioSource* s = source ? source.get() : getComponent<AudioSource>();
+  AudioSource* s = source ? source.get() : parts().source;
   if (!s) return;
   const Load l = load();
   const float dt = static_cast<float>(engine().time().unscaledDeltaTime());

@@ -4,6 +4,8 @@
 // motorbike or plane controller on its own object, so enemies' engines follow their own drivers.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/base/Handle.h"
 #include "platform/core/Component.h"
 #include "platform/core/TypeRegistry.h"
@@ -11,6 +13,9 @@
 namespace platform {
 
 class AudioSource;
+class CarController;
+class MotorbikeController;
+class PlaneController;
 
 class EngineSound : public Component {
 public:
@@ -46,6 +51,19 @@ public:
   void onFrame() override;
 
   static void reflect(TypeBuilder<EngineSound>& t);
+
+private:
+  // The parts on this object that the sound reads, looked up again only when the scene's structure
+  // changes (a component added, destroyed, enabled or disabled), not every frame.
+  struct Parts {
+    AudioSource* source = nullptr;
+    const CarController* car = nullptr;
+    const MotorbikeController* bike = nullptr;
+    const PlaneController* plane = nullptr;
+  };
+  const Parts& parts() const;
+  mutable Parts parts_;
+  mutable std::uint64_t partsAt_ = 0;
 };
 
 }  // namespace platform
