@@ -1,8 +1,8 @@
 // Heap allocations per steady frame while level 1 is driven, counted by this program's own
 // malloc (every allocation of the process goes through it: operator new, Bullet's aligned
-// allocations, the C library). The floor is zero. Counting starts 60 frames into each drive, so
-// what a level makes once (caches, the first contacts) is not counted, and stops when the level
-// ends or after 480 frames.
+// allocations, the C library) on the game's thread. The floor is zero. Counting starts 60 frames
+// into each drive, so what a level makes once (caches, the first contacts) is not counted, and
+// stops when the level ends or after 480 frames.
 // Run: build/release/bench/bench_allocations
 #include <benchmark/benchmark.h>
 
@@ -20,8 +20,9 @@ void __libc_free(void*);
 }
 
 namespace {
-// Single-threaded counting: the engine runs on one thread and a headless run starts no others.
-bool counting = false;
+// Counts the game's thread only: the frame runs there. The preference store's saving thread
+// allocates too, but off the frame, and its flag stays false (each thread has its own).
+thread_local bool counting = false;
 long allocations = 0;
 void count() {
   if (counting) ++allocations;
