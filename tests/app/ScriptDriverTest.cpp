@@ -427,6 +427,18 @@ TEST(ScriptDriver, QuitRunsTheHooksFlushesAndEndsTheRun) {
   }
 }
 
+TEST(ScriptDriver, PrefsSaveLeavesTheFileHoldingWhatIsStoredWhileTheGamePlaysOn) {
+  DriverHarness run;
+  ASSERT_TRUE(run.driver().openFirstScene("Menu"));
+  const auto file = run.dir() / "data" / "preferences.json";
+  // The frame hands its change to the saving thread; a change after it has had no frame end yet.
+  for (const char* line : {"prefs set kept 4", "frames 1", "prefs set late 5", "prefs save"})
+    ASSERT_TRUE(run.driver().runLine(line, 1)) << line;
+  EXPECT_EQ(Json::parse(platform::tests::readFile(file)), Json::parse(R"({"kept": 4, "late": 5})"));
+  EXPECT_FALSE(run.engine().prefs().changed());
+  EXPECT_TRUE(run.linesWith("error").empty()) << run.text();
+}
+
 TEST(ScriptDriver, TheGameQuittingByItselfEndsTheRun) {
   DriverHarness run;
   EXPECT_EQ(run.run("call Machine Gadget.Quit\nframes 5\nscene\n"), 0);
