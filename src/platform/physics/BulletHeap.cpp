@@ -1,11 +1,10 @@
 #include "platform/physics/BulletHeap.h"
 
+#include "platform/base/FreeLists.h"
+
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cstdint>
 #include <cstdlib>
-#include <mutex>
 #include <new>
 
 #include <LinearMath/btAlignedAllocator.h>
@@ -16,8 +15,7 @@ namespace {
 
 // Block sizes are powers of two from 32 bytes to 64 KB; larger blocks (a big mesh's arrays) come
 // and go straight through the system heap.
-constexpr unsigned smallestClass = 5;
-constexpr unsigned largestClass = 16;
+using Lists = FreeLists<5, 16>;
 constexpr std::uint32_t direct = 0xffffffffu;
 // The first pairs of the program's first level find nothing freed yet: the lists up to 4 KB start
 // with 16 KB of blocks each (the small blocks, asked for most, by the hundred), so those pairs do
@@ -33,15 +31,6 @@ constexpr std::size_t listOffset = 16;
 struct Tag {
   std::uint32_t sizeClass;
   std::uint32_t offset;
-};
-
-struct FreeBlock {
-  FreeBlock* next;
-};
-
-struct Lists {
-  std::mutex mutex;  // a scene may be staged on a loading thread while the world steps
-  std::array<FreeBlock*, largestClass + 1> free{};
 };
 
 Lists& lists() {
@@ -68,7 +57,7 @@ void bulletRelease(void* block) { BulletHeap::release(block); }
 void BulletHeap::install() {
   static const bool installed = [] {
     btAlignedAllocSetCustomAligned(&bulletAllocate, &bulletRelease);
-    for (unsigned cls = smallestClass; cls <= largestStocked; ++cls)
+    for (unsigned cls = Lists::smallestClass; cls <= largestStocked; ++cls)
       for (std::size_t i = 0; i < (stockedBytes >> cls); ++i) release(makeBlock(cls));
     return true;
   }();
@@ -79,16 +68,8 @@ void* BulletHeap::allocate(std::size_t size, int alignment) {
   const std::size_t align = alignment > 16 ? static_cast<std::size_t>(alignment) : 16;
   const std::size_t offset = align;  // a whole alignment unit keeps the pointer handed out aligned
   const std::size_t need = std::max<std::size_t>(size, 1);
-  if (align == 16 && need <= (std::size_t{1} << largestClass)) {
-    const unsigned cls = std::max(smallestClass, static_cast<unsigned>(std::bit_width(need - 1)));
-    Lists& l = lists();
-    {
-      std::lock_guard lock(l.mutex);
-      if (FreeBlock* b = l.free[cls]) {
-        l.free[cls] = b->next;
-        return b;
-      }
-    }
+  if (const unsigned cls = Lists::classOf(need); align == 16 && cls != 0) {
+    if (void* block = lists().pop(cls)) return block;
     return makeBlock(cls);
   }
   char* raw = static_cast<char*>(std::aligned_alloc(align, offset + ((need + align - 1) / align) * align));
@@ -106,11 +87,7 @@ void BulletHeap::release(void* block) {
     return;
   }
   // The tag sits in the header, in front of the block, so the list link may take the block's start.
-  Lists& l = lists();
-  std::lock_guard lock(l.mutex);
-  auto* b = static_cast<FreeBlock*>(block);
-  b->next = l.free[tag.sizeClass];
-  l.free[tag.sizeClass] = b;
+  lists().push(block, tag.sizeClass);
 }
 
 }  // namespace platform
