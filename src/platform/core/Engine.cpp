@@ -36,7 +36,8 @@ Engine::Engine(EngineConfig config)
   time_.start(clock_->now());
   // Room for what a frame of play queues, so that a coin label shown or a tween replaced in the
   // middle of a level does not grow them.
-  for (auto* queue : {&pendingStart_, &componentDestroyQueue_}) queue->reserve(64);
+  pendingStart_.reserve(64);
+  componentDestroyQueue_.reserve(64);
   destroyQueue_.reserve(64);
   activationStack_.reserve(256);
   time_.onTimeScaleChanged = [this](double scale) { signals_.timeScaleChanged.notify(scale); };

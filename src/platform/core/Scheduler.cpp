@@ -35,9 +35,7 @@ template <class E>
 void sortByOrder(std::vector<E>& due) {
   if (!std::is_sorted(due.begin(), due.end(), byOrder)) std::sort(due.begin(), due.end(), byOrder);
 }
-}  // namespace
 
-namespace {
 // Room made at once for this many tasks running together: more than a level keeps going.
 constexpr std::size_t initialSlots = 64;
 }  // namespace

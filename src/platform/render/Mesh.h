@@ -45,18 +45,18 @@ struct Mesh {
   static Mesh capsule(int segments = 24, int rings = 8);
   /// A ground strip along +Z: `heights` at every `step` from Z = 0, `width` across X (centred), its
   /// top textured along the strip, and with a `thickness` the sides, ends and underside of the slab
-  /// down to that far below the surface. Fewer than two heights give an empty mesh. With a `side` colour of alpha above 0 the two long
-  /// sides are that colour (earth under the grass), darkening towards their foot, instead of the
-  /// renderer's.
+  /// down to that far below the surface. Fewer than two heights give an empty mesh. With a `side`
+  /// colour of alpha above 0 the two long sides are that colour (earth under the grass), darkening
+  /// towards their foot, instead of the renderer's.
   static Mesh terrainStrip(const std::vector<float>& heights, float step, float width, float thickness,
                            const Color& side = Color(0));
   /// Reads an OBJ file (v, vt, vn and f lines; polygons are fanned into triangles; negative indices
   /// count from the end). The game's models are closed shells with flat details laid on them, their
-  /// polygons counter-clockwise seen from outside, as scripts/make-meshes writes them. Missing normals are computed per face, so a file without them is
-  /// flat-shaded. `mtllib` names an MTL file beside the OBJ, whose `newmtl`, `Kd` and `illum` lines
-  /// give colours: faces after `usemtl NAME` take NAME's diffuse colour, glow when it has `illum 0`,
-  /// and take the renderer's colour only when NAME is "paint" (faces before any `usemtl` are
-  /// painted white). Nullopt, with `error` set, when the file or its MTL cannot be read, the MTL is
+  /// polygons counter-clockwise seen from outside, as scripts/make-meshes writes them. Missing
+  /// normals are computed per face, so a file without them is flat-shaded. `mtllib` names an MTL
+  /// file beside the OBJ, whose `newmtl`, `Kd` and `illum` lines give colours: faces after
+  /// `usemtl NAME` take NAME's diffuse colour, glow when it has `illum 0`, and take the renderer's
+  /// colour only when NAME is "paint" (faces before any `usemtl` are painted white). Nullopt, with `error` set, when the file or its MTL cannot be read, the MTL is
   /// not a plain file name, a face names a vertex that does not exist or `usemtl` names a material
   /// the MTL does not have.
   static std::optional<Mesh> readObj(const std::filesystem::path& file, std::string& error);

@@ -263,18 +263,8 @@ bool PreferenceStore::flushIfChanged()
 
 void PreferenceStore::saveInBackground()
 {
-    if (saving_) {
-        std::optional<std::string> error;
-        {
-            std::lock_guard lock(mutex_);
-            if (!saved_) {
-                return; // still writing: what changed meanwhile waits for a later frame
-            }
-            saved_ = false;
-            error.swap(saveError_);
-        }
-        saving_ = false;
-        takeResult(error);
+    if (!collectSave(false)) {
+        return; // still writing: what changed meanwhile waits for a later frame
     }
     if (!dirty_) {
         return;
@@ -295,20 +285,27 @@ void PreferenceStore::saveInBackground()
     wake_.notify_all();
 }
 
-void PreferenceStore::finishSaving()
+void PreferenceStore::finishSaving() { collectSave(true); }
+
+bool PreferenceStore::collectSave(bool wait)
 {
     if (!saving_) {
-        return;
+        return true;
     }
     std::optional<std::string> error;
     {
         std::unique_lock lock(mutex_);
-        wake_.wait(lock, [this] { return saved_; });
+        if (wait) {
+            wake_.wait(lock, [this] { return saved_; });
+        } else if (!saved_) {
+            return false;
+        }
         saved_ = false;
         error.swap(saveError_);
     }
     saving_ = false;
     takeResult(error);
+    return true;
 }
 
 void PreferenceStore::saverLoop()

@@ -75,6 +75,9 @@ private:
     std::vector<Entry>::const_iterator find(std::string_view key) const;
     void writeText();
     std::optional<std::string> writeFile(std::string_view bytes) const;
+    /// Takes the result of the save handed over, if any, waiting for it when `wait`; false when it
+    /// is still under way (and `wait` is false).
+    bool collectSave(bool wait);
     void takeResult(std::optional<std::string>& error);
     void reportFlushFailure(const std::string& message);
     void saverLoop();
